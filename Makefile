@@ -1,0 +1,37 @@
+# The two commands of a fresh machine: `make play` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick
+
+.PHONY: play test build deps sanitize clean
+
+play: build
+	mkdir -p play
+	cd play && ../$(BUILD)/tarnolis
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Installs the Debian packages that are missing (as root), or names them.
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:" $$missing; \
+	    export DEBIAN_FRONTEND=noninteractive; \
+	    apt-get update -q && apt-get install -y -q $$missing; \
+	  else \
+	    echo "missing packages; run:"; echo "  sudo apt-get install -y" $$missing; exit 1; \
+	  fi; \
+	fi
+
+sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTARNOLIS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+
+clean:
+	rm -rf $(BUILD) build-sanitize

@@ -1,0 +1,21 @@
+// Move entry: square names, the board cursor keys and playing a move text.
+#pragma once
+
+#include <string>
+
+// square_name(s): "a1" .. "h8", "--" for a cell that is no board square.
+std::string square_name(int square);
+
+// parse_square(text): the square of the first two characters ("E2"), 0
+// unless they are A..H followed by 1..8.
+int parse_square(const std::string& text);
+
+// handle_cursor_key(scan_code): the arrow keys step the cursor.
+void handle_cursor_key(int scan_code);
+
+// move_cursor_by(offset) steps cursor_square with wrap-around.
+void move_cursor_by(int offset);
+
+// play_move_text(text) plays a move given as "E2E4" (and an optional
+// promotion letter): 1 when played, 0 when refused.
+int play_move_text(std::string text);

@@ -1,0 +1,4 @@
+#include "control/take_back.h"
+
+void take_back() {}
+void list_moves() {}

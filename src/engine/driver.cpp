@@ -1,0 +1,4 @@
+#include "engine/driver.h"
+
+void computer_move() {}
+void show_thinking() {}

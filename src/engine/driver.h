@@ -1,0 +1,5 @@
+// The search driver: the computer's move under time control.
+#pragma once
+
+void computer_move();
+void show_thinking();

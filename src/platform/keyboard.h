@@ -1,0 +1,56 @@
+// The keyboard: key codes as the command loop knows them, polled without
+// waiting, and line input with echo.
+//
+// Key codes: 0 no key; 1..255 the character of an ordinary key, letters in
+// capitals (Ctrl+A..Ctrl+Z are 1..26, Backspace 8, Tab 9, Enter 13, Esc 27);
+// 255 + scan code for an extended key (constants below).
+#pragma once
+
+#include <string>
+
+namespace keyboard {
+
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_TAB = 9;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_F1 = 314;  // F1..F10 = 314..323
+constexpr int KEY_F10 = 323;
+constexpr int KEY_HOME = 326;
+constexpr int KEY_UP = 327;
+constexpr int KEY_PGUP = 328;
+constexpr int KEY_LEFT = 330;
+constexpr int KEY_RIGHT = 332;
+constexpr int KEY_END = 334;
+constexpr int KEY_DOWN = 335;
+constexpr int KEY_PGDN = 336;
+constexpr int KEY_INS = 337;
+constexpr int KEY_DEL = 338;
+constexpr int ctrl(char letter) { return letter - 'A' + 1; }
+
+// Where the program waits for keys; the key script uses it to release keys
+// held by <wait> (command_prompt) and to end the program when the script is
+// used up (Ctrl+X at the command prompt, F10 in the position editor, Esc in
+// any other wait).
+enum class Context { command_prompt, editor, other };
+void set_context(Context context);
+
+// poll() returns the next key code and consumes it, or 0 when none waits.
+int poll();
+
+// key_waiting() tells whether poll() would return a key, without consuming.
+bool key_waiting();
+
+// push(code) queues a key; presenters and tests feed keys this way.
+void push(int code);
+
+// discard_all() drops every queued key (tests).
+void discard_all();
+
+// read_line() reads an answer: waits for keys, echoes letters, digits and
+// other printable characters at the text cursor in the current colour,
+// Backspace removes the last one, Enter ends the answer and moves the text
+// cursor to column 1 of the next row. The text is returned as typed.
+std::string read_line();
+
+}  // namespace keyboard

@@ -1,0 +1,16 @@
+// The graphic board and its pieces.
+#pragma once
+
+struct PixelPoint {
+    int x;
+    int y;
+};
+
+// square_position(square): the pixel centre of the square in the current
+// orientation, from the coordinate file.
+PixelPoint square_position(int square);
+
+void draw_board();
+void draw_board_frame();
+void draw_square(int x, int y, int piece, int highlight);
+void set_cursor_square(int square);

@@ -1,0 +1,14 @@
+// Setting a position from FEN text, for tools and tests.
+#pragma once
+
+#include <string>
+
+// set_position_from_fen(fen, error) fills the board, both piece lists in
+// their slot convention, castled, ep_square[0], material[0],
+// non_pawn_material[0], side_to_move, half_move_count, ply 0 and
+// ply_first_move[0] 0. It returns false with a reason in error, and changes
+// nothing, when the text is no valid position.
+bool set_position_from_fen(const std::string& fen, std::string& error);
+
+// The standard start position.
+extern const char* const START_FEN;

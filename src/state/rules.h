@@ -1,0 +1,30 @@
+// The rules of movement: move generation, making and unmaking moves and the
+// square attack test, all working on the shared arrays of game_state.h.
+#pragma once
+
+#include <cstdint>
+
+// generate_moves(mode) appends the pseudo-legal moves of the side to move at
+// depth ply to move_list, from ply_first_move[ply]; mode > 0 asks for all
+// moves, mode <= 0 for captures, promotions, en passant and castling only.
+// It stores move_list_top in ply_first_move[ply + 1].
+void generate_moves(int mode);
+
+// The four adders write one record at move_list_top and advance it; only
+// generate_moves calls them.
+void add_quiet_move(int from, int to);
+void add_capture(int from, int to);
+void add_promotions(int from, int to);
+void add_en_passant(int from, int to, int captured_square);
+
+// make_move(index) plays move_list[index] and opens depth ply + 1;
+// unmake_move(index) takes the same move back and closes the depth.
+void make_move(int index);
+void unmake_move(int index);
+
+// commit_ply() makes the position reached at depth 1 the new depth 0.
+void commit_ply();
+
+// is_square_attacked(square, by_side) returns 1 if a piece of by_side
+// attacks the playing square, else 0.
+int is_square_attacked(int square, int by_side);

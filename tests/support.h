@@ -1,0 +1,32 @@
+// Shared helpers of the tests.
+#pragma once
+
+#include <string>
+
+// A fresh temporary folder that becomes the current directory for the life
+// of the object; the old directory is restored afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string old_;
+};
+
+// Reads a whole file into a string ("" when missing).
+std::string read_file(const std::string& path);
+
+// Writes a whole file.
+void write_file(const std::string& path, const std::string& content);
+
+// Runs a shell command and returns its exit status.
+int run_command(const std::string& command);
+
+// The program under test and the source tree.
+std::string tarnolis_binary();
+std::string source_dir();
