@@ -47,6 +47,7 @@ int16_t ply_limit;                         /* iteration depth + 3, bounds the ex
 int16_t in_check;                          /* set by evaluate: the side to move is in check */
 
 int16_t record_line_open;                  /* 1 while the printed line waits for black's move */
+int16_t replaying;                         /* 1 while replay_game plays stored moves again */
 
 int16_t round_half_even(double seconds) {
     return wrap16(static_cast<int>(std::nearbyint(seconds)));
@@ -91,4 +92,5 @@ void reset_game_state() {
     ply_limit = 0;
     in_check = 0;
     record_line_open = 0;
+    replaying = 0;
 }

@@ -106,6 +106,7 @@ extern int16_t in_check;
 
 // ---- the printed game record ----
 extern int16_t record_line_open;
+extern int16_t replaying;  // 1 while stored moves are replayed (start-up, take-back)
 
 // The piece list of a side: white_pieces for 1, black_pieces for -1.
 inline PieceEntry* pieces_of(int side) { return side > 0 ? white_pieces : black_pieces; }
