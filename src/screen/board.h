@@ -7,7 +7,8 @@ struct PixelPoint {
 };
 
 // square_position(square): the pixel centre of the square in the current
-// orientation, from the coordinate file.
+// orientation, from the coordinate file; (-1, -1) for a cell that is no
+// board square.
 PixelPoint square_position(int square);
 
 void draw_board();

@@ -1,5 +1,250 @@
+// The status lines (game mode, level, side to move), the clock line and the
+// window of the last seven full moves in the side panel. Everything is read
+// back from the game state, the settings, the level file and the game record
+// each time it is drawn; nothing is kept here.
 #include "screen/move_list.h"
 
-void show_status_and_moves(int) {}
-void show_clocks() {}
-void show_clock(int, int, int, int) {}
+#include <cstdlib>
+#include <string>
+
+#include "control/messages.h"
+#include "control/move_entry.h"
+#include "control/startup.h"
+#include "platform/console.h"
+#include "platform/record_file.h"
+#include "screen/frame.h"
+#include "state/game_state.h"
+
+namespace {
+
+// ---- constants ----
+
+constexpr int RESTING_COLOUR = 7;
+constexpr int WHITE_COLOUR = 15;
+constexpr int BLACK_COLOUR = 12;
+
+constexpr int CLOCK_ROW = 9;
+constexpr int WHITE_CLOCK_COLUMN = 58;
+constexpr int BLACK_CLOCK_COLUMN = 68;
+
+constexpr int LIST_FIRST_ROW = 11;
+constexpr int LIST_LAST_ROW = 17;
+constexpr int LIST_HALF_MOVES = 14;
+
+constexpr int COUNT_UP_RESET = 21600;  // six hours
+
+// The longest times the 8 columns of a clock can show: 99:59:59 ahead of
+// time, -9:59:59 over it.
+constexpr long LONGEST_TIME = 99L * 3600 + 59 * 60 + 59;
+constexpr long LONGEST_OVERTIME = 9L * 3600 + 59 * 60 + 59;
+
+// ---- functions ----
+
+// level_record(offset) reads record level + offset of the level file:
+// offset 0 level_seconds, 1 level_moves, 2 level_depth.
+int level_record(int offset) { return record_file::read_int(CH_LEVELS, level + offset); }
+
+// two_digits(v) is v in 0..99 as two digits with a leading zero.
+std::string two_digits(long value) {
+    std::string text(2, '0');
+    text[0] = static_cast<char>('0' + value / 10);
+    text[1] = static_cast<char>('0' + value % 10);
+    return text;
+}
+
+// level_description() is the text of row 6 for the current level: the
+// depth for A levels, minutes per moves for B levels, the minutes of the
+// game for C levels and the seconds per move for D levels.
+std::string level_description() {
+    if (level < 28) return decimal_text(level_record(2)) + " " + message_text(81);
+    if (level < 55) return decimal_text(level_record(0) / 60) + "/" + decimal_text(level_record(1));
+    if (level < 82) return decimal_text(level_record(0) / 60) + " " + message_text(82);
+    return decimal_text(level_record(0)) + " " + message_text(83);
+}
+
+// letter_of(type) is the piece letter of a piece type, a blank for a type
+// outside 0..6 (a damaged game record).
+char letter_of(int type) { return (type >= 0 && type <= KING) ? piece_letter[type] : ' '; }
+
+// half_move_text(k) is the entry of half-move k of the game record: "  0-0"
+// or " 0-0-0" for castling, otherwise the piece letter (a blank for "P"),
+// the from-square, ":" for a capture or "-", the to-square and the letter of
+// a promotion piece.
+std::string half_move_text(int k) {
+    // Step 1. The move code, the piece on the destination and the detail.
+    int code = record_file::read_int(CH_GAME, 3 * k);
+    int from = code / 100;
+    int to = code % 100;
+    int piece = record_file::read_int(CH_GAME, 3 * k + 1);
+    int detail = record_file::read_int(CH_GAME, 3 * k + 2);
+
+    // Step 2. Promotion and capture types of a positive detail.
+    int promoted = 0;
+    int captured = 0;
+    if (detail > 0) {
+        promoted = (detail % 100) / 10;
+        captured = detail % 10;
+        if (captured > 6) captured = 0;
+    }
+
+    // Step 3. Castling, or the move in squares.
+    if (detail == 7) return "  0-0";
+    if (detail == 8) return " 0-0-0";
+    std::string text;
+    char letter = letter_of(piece);
+    text += letter == 'P' ? ' ' : letter;
+    text += square_name(from);
+    text += captured >= 1 ? ":" : "-";
+    text += square_name(to);
+    if (promoted > 0 && promoted <= KING) text += letter_of(promoted);
+    return text;
+}
+
+// show_move_list() draws the last 14 half-moves of the game record on rows
+// 11..17, each row a white half-move at column 60 after its number and "."
+// ending in column 58, and black's answer at column 70. The window never
+// begins with a black half-move.
+void show_move_list() {
+    int shown = 0;
+    int last = half_move_count;
+    for (int k = last - (LIST_HALF_MOVES - 1); k <= last; ++k) {
+        if (k <= 0) continue;
+        // Step 1. Count the half-move; a black one cannot open the window.
+        ++shown;
+        if (shown == 1 && k % 2 == 0) {
+            shown = 0;
+            continue;
+        }
+        // Step 2. The move number for white, the column for black.
+        if (k % 2 != 0) {
+            console::set_colour(WHITE_COLOUR);
+            std::string number = decimal_text((k + 1) / 2);
+            int row = shown / 2 + LIST_FIRST_ROW;
+            console::locate(row, 58 - static_cast<int>(number.size()));
+            console::print(number + ".");
+            console::locate(row, 60);
+        } else {
+            console::set_colour(BLACK_COLOUR);
+            console::locate((shown - 1) / 2 + LIST_FIRST_ROW, 70);
+        }
+        // Step 3. The half-move itself.
+        console::print(half_move_text(k));
+    }
+}
+
+}  // namespace
+
+// countdown_limit() is the time limit the count-down clocks of B and C
+// levels run against: level_seconds for the game (C) or for each period of
+// level_moves full moves (B), where every period begun adds level_seconds.
+// The clocks themselves keep the whole time used, so the limit follows
+// from half_move_count alone and holds across a restart or a take-back.
+int countdown_limit() {
+    int limit = level_record(0);
+    int moves = level_record(1);
+    if (level > 25 && level < 55 && moves > 0) limit *= 1 + (half_move_count / 2) / moves;
+    return limit;
+}
+
+// show_status_and_moves(with_moves) rewrites the game mode, the level and
+// the side to move on rows 5..7 and, when with_moves is not 0, the move
+// list on rows 11..17. It leaves colour 7.
+void show_status_and_moves(int with_moves) {
+    // Step 1. Blank the values of the three status rows.
+    for (int row = 5; row <= 7; ++row) {
+        console::locate(row, 63);
+        console::print(std::string(10, ' '));
+    }
+
+    // Step 2. The game mode.
+    console::set_colour(WHITE_COLOUR);
+    console::locate(5, 64);
+    show_message(78 + play_mode);
+
+    // Step 3. The level.
+    console::locate(6, 63);
+    console::print(level_description());
+
+    // Step 4. The side to move, in its own colour.
+    console::locate(7, 64);
+    if (side_to_move == WHITE) {
+        show_message(84);
+    } else {
+        console::set_colour(BLACK_COLOUR);
+        show_message(85);
+    }
+
+    // Step 5. Without the move list this is all.
+    console::set_colour(RESTING_COLOUR);
+    if (with_moves == 0) return;
+
+    // Step 6. Blank the list section and draw the window of moves.
+    clear_panel_rows(LIST_FIRST_ROW, LIST_LAST_ROW);
+    show_move_list();
+    console::set_colour(RESTING_COLOUR);
+}
+
+// show_clock(seconds, colour, row, column) prints a time in 8 columns from
+// column: a blank (or "-" for a time over the limit), the hours digit, ":",
+// two digits of minutes, ":", two digits of seconds. Ten hours and more use
+// the first column for the second hours digit. Times beyond the 8 columns
+// show 99:59:59 or -9:59:59. It leaves colour 7.
+void show_clock(int seconds, int colour, int row, int column) {
+    // Step 1. The sign and the size of the time, kept within the field.
+    bool over = seconds < 0;
+    long size = std::labs(static_cast<long>(seconds));
+    if (over && size > LONGEST_OVERTIME) size = LONGEST_OVERTIME;
+    if (!over && size > LONGEST_TIME) size = LONGEST_TIME;
+    long hours = size / 3600;
+    long minutes = size / 60 % 60;
+    long rest = size % 60;
+
+    // Step 2. The hours and ":".
+    console::set_colour(colour);
+    console::locate(row, column);
+    std::string hours_text =
+        hours < 10 ? std::string(1, over ? '-' : ' ') + static_cast<char>('0' + hours) : two_digits(hours);
+    console::print(hours_text + ":");
+
+    // Step 3. The minutes and ":".
+    console::locate(row, column + 3);
+    console::print(two_digits(minutes) + ":");
+
+    // Step 4. The seconds.
+    console::locate(row, column + 6);
+    console::print(two_digits(rest));
+
+    // Step 5. Back to the resting colour.
+    console::set_colour(RESTING_COLOUR);
+}
+
+// show_clocks() shows both clocks by the rule of the current level: B and C
+// levels count the time left down from their limit, A and D levels count
+// the time used up, starting again from 0 after six hours.
+void show_clocks() {
+    int white_value = white_clock;
+    int black_value = black_clock;
+    if (level > 25 && level < 80) {
+        // Step 1. Count-down: the limit less the time used.
+        int limit = countdown_limit();
+        white_value = limit - white_clock;
+        black_value = limit - black_clock;
+    } else {
+        // Step 2. Count-up: a clock past six hours starts again from 0, and
+        // the settings file learns the new value at once.
+        if (white_clock > COUNT_UP_RESET) {
+            white_clock = 0;
+            write_setting(SET_WHITE_CLOCK, white_clock);
+        }
+        if (black_clock > COUNT_UP_RESET) {
+            black_clock = 0;
+            write_setting(SET_BLACK_CLOCK, black_clock);
+        }
+        white_value = white_clock;
+        black_value = black_clock;
+    }
+
+    // Step 3. White's clock, then black's.
+    show_clock(white_value, WHITE_COLOUR, CLOCK_ROW, WHITE_CLOCK_COLUMN);
+    show_clock(black_value, BLACK_COLOUR, CLOCK_ROW, BLACK_CLOCK_COLUMN);
+}
