@@ -34,8 +34,26 @@ constexpr int ctrl(char letter) { return letter - 'A' + 1; }
 // any other wait).
 enum class Context { command_prompt, editor, other };
 void set_context(Context context);
+Context context();
+
+// end_key(context) is the key that ends a wait in that context when the
+// input has ended: Ctrl+X (the command EN) at the command prompt, F10 in the
+// position editor, Esc anywhere else.
+int end_key(Context context);
+
+// end_input() ends the input for good (the window was closed): from then on
+// the keyboard gives the current context's end_key, one key each time the
+// program has looked at an empty keyboard, so that a loop which discards
+// waiting keys still ends. A used-up key script ends the input the same way.
+void end_input();
+bool input_ended();
 
 // poll() returns the next key code and consumes it, or 0 when none waits.
+// Keys pushed by the presenter or a test come at once. Keys of a key script
+// (and the end keys of an ended input) are typed like a quick typist's: the
+// next one is pressed once the program has found the keyboard empty since
+// the previous one, so a loop that discards waiting keys never eats the
+// script's keys.
 int poll();
 
 // key_waiting() tells whether poll() would return a key, without consuming.
@@ -47,10 +65,20 @@ void push(int code);
 // discard_all() drops every queued key (tests).
 void discard_all();
 
+// reset() drops the queued keys, forgets an ended input and the context
+// (tests; a running key script is left alone).
+void reset();
+
+// wait_for_key(seconds) is the wait behind sys_clock::wait_or_key: up to the
+// given time, ending early when a key is waiting, without consuming it.
+void wait_for_key(double seconds);
+
 // read_line() reads an answer: waits for keys, echoes letters, digits and
 // other printable characters at the text cursor in the current colour,
 // Backspace removes the last one, Enter ends the answer and moves the text
-// cursor to column 1 of the next row. The text is returned as typed.
+// cursor to column 1 of the next row. The text is returned as typed. The
+// answer has room up to column 80 of its row; further characters are not
+// taken. Once the input has ended the answer is "".
 std::string read_line();
 
 }  // namespace keyboard

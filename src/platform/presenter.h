@@ -25,4 +25,27 @@ void shutdown();
 // write_png(path) writes the framebuffer as a PNG image.
 bool write_png(const std::string& path);
 
+// The window lives outside the program's core (which never links SDL): on
+// opening it installs these functions, and the core calls them through the
+// presenter. Every pointer must be set.
+struct WindowHooks {
+    void (*refresh)();                           // present (at most ~60 times a second), collect events
+    void (*wait_events)(int milliseconds);       // sleep until an event comes or the time is up
+    void (*idle_poll)();                         // a poll found no key (busy loops sleep a little)
+    void (*play_tone)(double frequency, double seconds);  // sound a tone, return when it ends
+    void (*shutdown)();                          // close the window
+};
+void install_window(const WindowHooks& hooks);
+bool window_active();
+
+// wait_events(ms) sleeps in the window until an event comes or the time is
+// up; it returns at once without a window.
+void wait_events(int milliseconds);
+
+// idle_poll() is told about every poll that found no key.
+void idle_poll();
+
+// play_tone(frequency, seconds) sounds a tone in the window; false without one.
+bool play_tone(double frequency, double seconds);
+
 }  // namespace presenter

@@ -1,8 +1,87 @@
+// The printer: text appended to a file or device, written through at once.
 #include "platform/printer.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace printer {
-static std::string path_ = "tarnolis.prn";
-void set_path(const std::string& path) { path_ = path; }
-void write(std::string_view) {}
-void end_line() {}
+
+// ---- variables ----
+
+namespace {
+
+std::string printer_path = "tarnolis.prn";  // where the printed text goes
+int printer_fd = -1;                        // open descriptor, -1 when not open
+bool printer_failed = false;                // the printer could not be written; ignore it
+
+// ---- prototypes ----
+
+bool open_printer();
+void fail(const char* what);
+void send(const char* bytes, size_t length);
+
+// ---- functions ----
+
+// fail(what) gives the one notice about an unusable printer and stops using it.
+void fail(const char* what) {
+    std::fprintf(stderr, "tarnolis: printer %s: %s: %s; printing is ignored\n", printer_path.c_str(), what,
+                 std::strerror(errno));
+    if (printer_fd >= 0) ::close(printer_fd);
+    printer_fd = -1;
+    printer_failed = true;
+}
+
+// open_printer() opens the path for appending the first time it is needed.
+// A device or pipe that is not ready does not block the game: the open
+// does not wait, and a closed pipe gives an error rather than a signal.
+bool open_printer() {
+    if (printer_fd >= 0) return true;
+    if (printer_failed) return false;
+    std::signal(SIGPIPE, SIG_IGN);
+    printer_fd = ::open(printer_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (printer_fd < 0) {
+        fail("cannot open");
+        return false;
+    }
+    const int flags = ::fcntl(printer_fd, F_GETFL);
+    if (flags >= 0) ::fcntl(printer_fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+// send(bytes, length) writes everything or gives up on the printer.
+void send(const char* bytes, size_t length) {
+    if (length == 0 || !open_printer()) return;
+    while (length > 0) {
+        const ssize_t put = ::write(printer_fd, bytes, length);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            fail("cannot write");
+            return;
+        }
+        bytes += put;
+        length -= static_cast<size_t>(put);
+    }
+}
+
+}  // namespace
+
+// set_path(path) chooses the printer; the next write opens it afresh.
+void set_path(const std::string& path) {
+    if (printer_fd >= 0) ::close(printer_fd);
+    printer_fd = -1;
+    printer_failed = false;
+    printer_path = path;
+}
+
+// write(text) prints the text as it is.
+void write(std::string_view text) { send(text.data(), text.size()); }
+
+// end_line() ends the printed line with a line feed, the line end of a
+// text file on this system.
+void end_line() { send("\n", 1); }
+
 }  // namespace printer

@@ -1,0 +1,68 @@
+// The framebuffer as a PNG image (8-bit RGB), written with libpng.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/presenter.h"
+
+namespace presenter {
+
+// ---- prototypes ----
+
+namespace {
+
+bool write_rows(FILE* file, std::vector<png_byte>& pixels);
+
+// ---- functions ----
+
+// write_rows(file, pixels) encodes the RGB rows into the open file; false
+// when libpng reports a failure.
+bool write_rows(FILE* file, std::vector<png_byte>& pixels) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_bytep> rows(console::HEIGHT);
+    for (int y = 0; y < console::HEIGHT; ++y) rows[y] = &pixels[static_cast<size_t>(y) * console::WIDTH * 3];
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, console::WIDTH, console::HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+// write_png(path) turns the palette indices into RGB and writes the image.
+bool write_png(const std::string& path) {
+    std::vector<png_byte> pixels(static_cast<size_t>(console::WIDTH) * console::HEIGHT * 3);
+    size_t at = 0;
+    for (const auto& pixel_row : console::framebuffer) {
+        for (uint8_t index : pixel_row) {
+            const uint32_t rgb = console::palette[index & 15];
+            pixels[at++] = static_cast<png_byte>(rgb >> 16);
+            pixels[at++] = static_cast<png_byte>(rgb >> 8);
+            pixels[at++] = static_cast<png_byte>(rgb);
+        }
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool encoded = write_rows(file, pixels);
+    const bool closed = std::fclose(file) == 0;
+    return encoded && closed;
+}
+
+}  // namespace presenter
