@@ -1,22 +1,360 @@
+// The command loop, the program's main loop: it polls the keyboard, keeps
+// the input text on the prompt line, lets function and control keys stand
+// for the two-letter commands, runs a submitted command or plays the text
+// as a move, charges the user's thinking time and lets the computer answer.
 #include "control/command_loop.h"
 
+#include "control/editor.h"
+#include "control/messages.h"
+#include "control/move_entry.h"
+#include "control/settings.h"
 #include "control/startup.h"
+#include "control/take_back.h"
+#include "engine/driver.h"
+#include "engine/evaluate.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/presenter.h"
+#include "platform/random.h"
+#include "platform/record_file.h"
+#include "platform/sys_clock.h"
+#include "screen/board.h"
+#include "screen/frame.h"
+#include "screen/move_list.h"
+#include "state/game_state.h"
+#include "state/rules.h"
 
-// Until the command loop exists the program waits and ends on Ctrl+X.
-void command_loop() {
+// ---- constants ----
+
+namespace {
+
+constexpr int PROMPT_ROW = 29;
+constexpr int PROMPT_COLUMN = 55;
+constexpr int ANSWER_ROW = 27;
+constexpr int MAX_INPUT = 5;
+constexpr float DAY_SECONDS = 86400.0f;
+constexpr int E2 = 35;
+
+// flush_keyboard reads at most this many keys, so that a source that never
+// runs dry (a finished key script answers every poll) cannot hold it.
+constexpr int FLUSH_LIMIT = 256;
+
+// ---- types ----
+
+// Where the loop goes on after a command: a new turn (the user's clock
+// starts again) or only a new prompt (the turn's start time is kept).
+enum class Entry { turn_start, prompt };
+
+// ---- prototypes ----
+
+std::string read_input(float& turn_start);
+Entry run_command(const std::string& text, float& turn_start);
+Entry play_user_move(const std::string& text, float& turn_start);
+void computer_turn();
+void show_evaluation();
+void next_play_mode();
+std::string upper(std::string text);
+
+// ---- functions ----
+
+// upper(text) is the text with its letters in capitals.
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// read_input(t0) shows the prompt and collects keys until a text is
+// submitted, which it returns. The clock start t0 is moved back a day when
+// midnight has passed since it was taken.
+std::string read_input(float& turn_start) {
+    // Step 1. Midnight since the turn began.
+    if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= DAY_SECONDS;
+
+    // Step 2. The status lines and the move list; keys typed before the
+    // prompt are dropped.
+    console::set_colour(7);
+    show_status_and_moves(1);
+    search_stop = 0;
+    flush_keyboard();
+
+    // Step 3. The empty prompt.
     keyboard::set_context(keyboard::Context::command_prompt);
+    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+    console::locate(PROMPT_ROW, PROMPT_COLUMN);
+    show_message(86);
+    console::print(":");
+    std::string text;
+
+    // Step 4. Keys until the text is submitted.
     for (;;) {
         int key = read_key();
-        if (key == keyboard::ctrl('X')) quit_program();
+        if (key == 0) {
+            // The random sequence, and with it the book's choices, depends
+            // on how long the user waits.
+            random_gen::next();
+            continue;
+        }
+        if (key < keyboard::KEY_HOME) {
+            // Any ordinary key removes a help page or other text from the
+            // middle of the panel.
+            clear_panel_rows(11, 17);
+            show_status_and_moves(1);
+        }
+        bool submitted = prompt_key(key, text);
+        text = upper(text);
+        clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+        console::locate(PROMPT_ROW, PROMPT_COLUMN);
+        show_message(86);
+        console::print(": ");
+        console::print(text);
+        if (submitted) return text;
     }
 }
-int read_key() { return keyboard::poll(); }
+
+// next_play_mode() steps play_mode 0, 1, 2 and back to 0, stores it and
+// shows it.
+void next_play_mode() {
+    play_mode = play_mode >= 0 && play_mode < 2 ? wrap16(play_mode + 1) : 0;
+    write_setting(SET_PLAY_MODE, play_mode);
+    show_status_and_moves(1);
+}
+
+// show_evaluation() shows the static evaluation of the position on the
+// board, from the side to move's view, on row 27.
+void show_evaluation() {
+    commit_ply();
+    console::set_colour(7);
+    console::locate(ANSWER_ROW, PROMPT_COLUMN);
+    show_message(90);
+    print_number(evaluate(-32000, 32000, side_to_move));
+}
+
+// computer_turn() lets the computer move: once, or move after move while
+// play_mode is 0 (a key during its search or the end of the game switches
+// that off). A computer that made no move ends the turn as well. Then the
+// cursor marks the destination of the last move of the game.
+void computer_turn() {
+    for (;;) {
+        int before = half_move_count;
+        clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+        computer_move();
+        draw_board();
+        show_status_and_moves(1);
+        show_clocks();
+        if (play_mode != 0 || half_move_count == before) break;
+    }
+    // The game record's last move is the computer's, from the book or from
+    // the search alike.
+    int destination = half_move_count > 0 ? record_file::read_int(CH_GAME, 3 * half_move_count) % 100 : 0;
+    set_cursor_square(square_name(destination) == "--" ? 0 : destination);
+}
+
+// play_user_move(text, t0) plays the text as the user's move. A refused
+// move gives the error signal and puts the cursor on e2; its time counts
+// towards the next try. A played move is charged to the mover's clock;
+// then the computer answers unless the user plays both sides, in which
+// case the other side's turn begins at once.
+Entry play_user_move(const std::string& text, float& turn_start) {
+    int played = play_move_text(text);
+    flush_keyboard();
+    if (played == 0) {
+        signal_error();
+        set_cursor_square(E2);
+        return Entry::prompt;
+    }
+    draw_board();
+    int16_t seconds = turn_seconds(turn_start, sys_clock::seconds_since_midnight());
+    if (side_to_move == BLACK) {
+        white_clock = wrap16(white_clock + seconds);
+    } else {
+        black_clock = wrap16(black_clock + seconds);
+    }
+    show_clocks();
+    if (play_mode >= 2) {
+        // Each side's clock counts only its own thinking time.
+        turn_start = sys_clock::seconds_since_midnight();
+        return Entry::prompt;
+    }
+    computer_turn();
+    return Entry::turn_start;
+}
+
+// run_command(text, t0) runs a submitted text: one of the two-letter
+// commands, or else a move. It tells where the loop goes on.
+Entry run_command(const std::string& text, float& turn_start) {
+    if (text == "EN") quit_program();
+    if (text == "AN") {
+        load_position(1);
+        draw_board();
+        draw_frame();
+        return Entry::turn_start;
+    }
+    if (text == "BR") {
+        clear_panel_rows(11, 27);
+        show_position_info();
+        keyboard::poll();  // the key that ended the information
+        clear_panel_rows(11, 27);
+        list_moves();
+        draw_frame();
+        return Entry::prompt;
+    }
+    if (text == "PB") {
+        clear_panel_rows(11, 27);
+        edit_position();
+        draw_frame();
+        return Entry::turn_start;
+    }
+    if (text == "SP") {
+        set_cursor_square(0);
+        if (play_mode == 2) {
+            play_mode = 1;
+            write_setting(SET_PLAY_MODE, play_mode);
+        }
+        computer_turn();
+        return Entry::turn_start;
+    }
+    if (text == "BD") {
+        settings_command(2);
+        return Entry::prompt;
+    }
+    if (text == "DR") {
+        settings_command(4);
+        return Entry::prompt;
+    }
+    if (text == "MZ") {
+        next_play_mode();
+        return Entry::prompt;
+    }
+    if (text == "ZU") {
+        take_back();
+        return Entry::prompt;
+    }
+    if (text == "TI") {
+        settings_command(3);
+        return Entry::turn_start;
+    }
+    if (text == "BE") {
+        show_evaluation();
+        return Entry::prompt;
+    }
+    if (text == "ZS") {
+        settings_command(1);
+        return Entry::prompt;
+    }
+    if (text == "ZT") {
+        settings_command(0);
+        return Entry::prompt;
+    }
+    return play_user_move(text, turn_start);
+}
+
+}  // namespace
+
+// command_loop() runs the program until the command EN: a turn starts with
+// the clocks shown and the clock read (entry A); each prompt (entry B)
+// collects a text and runs it.
+void command_loop() {
+    Entry entry = Entry::turn_start;
+    float turn_start = 0;
+    for (;;) {
+        if (entry == Entry::turn_start) {
+            show_clocks();
+            turn_start = sys_clock::seconds_since_midnight();
+        }
+        std::string text = read_input(turn_start);
+        entry = run_command(text, turn_start);
+    }
+}
+
+// prompt_key(k, text) acts on one key of the prompt: letters and digits
+// build the text (at most five, a sixth replaces the fifth), Backspace and
+// Esc remove the last one, function and control keys stand for commands,
+// Enter submits or fills in the cursor's square. It returns true when the
+// text is to be submitted.
+bool prompt_key(int key, std::string& text) {
+    if (key >= keyboard::KEY_F1 && key <= keyboard::KEY_F10) {
+        static const char* const function_commands[10] = {"", "", "TI", "PB", "ZS", "ZT", "BD", "DR", "MZ", "SP"};
+        int n = key - keyboard::KEY_F1;
+        if (n <= 1) {
+            show_help_page(n == 0 ? 1 : 0);
+            return false;
+        }
+        text = function_commands[n];
+        return true;
+    }
+    if (key == keyboard::ctrl('B')) {
+        text = "ZU";
+        return true;
+    }
+    if (key == keyboard::ctrl('J')) {
+        settings_command(5);
+        draw_frame();
+        return false;
+    }
+    if (key == keyboard::ctrl('K')) {
+        book_node = 0;
+        return false;
+    }
+    if (key == keyboard::ctrl('N')) {
+        text = "AN";
+        return true;
+    }
+    if (key == keyboard::ctrl('X')) {
+        text = "EN";
+        return true;
+    }
+    if (key == keyboard::KEY_ENTER) {
+        std::string cursor = upper(square_name(cursor_square));
+        if (text.size() == 2 && text[1] >= '1' && text[1] <= '9') {
+            text += cursor;  // a from-square typed, the cursor gives the destination
+            return true;
+        }
+        if (text.size() >= 2) return true;
+        text = cursor;  // nothing typed: the cursor's square becomes the from-square
+        return false;
+    }
+    if (key == keyboard::KEY_BACKSPACE || key == keyboard::KEY_ESC) {
+        delete_last_char(text);
+        return false;
+    }
+    bool letter = key >= 'A' && key <= 'Z';
+    bool digit = key >= '0' && key <= '9';
+    if (letter || digit) {
+        if (text.size() >= MAX_INPUT) {
+            text[MAX_INPUT - 1] = static_cast<char>(key);
+            text.resize(MAX_INPUT);
+        } else {
+            text.push_back(static_cast<char>(key));
+        }
+    }
+    return false;
+}
+
+// turn_seconds(start, now) is the time from start to now in whole seconds,
+// halves rounded to even; a clock below the start has passed midnight.
+int16_t turn_seconds(float start, float now) {
+    float elapsed = now - start;
+    if (now < start) elapsed += DAY_SECONDS;
+    return round_half_even(elapsed);
+}
+
+// read_key() polls the keyboard once: 0 without a key, else the key code
+// with letters in capitals. An extended key above Home also goes to the
+// board cursor, which moves for the arrow keys.
+int read_key() {
+    int key = keyboard::poll();
+    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    if (key > keyboard::KEY_HOME) handle_cursor_key(key - 255);
+    return key;
+}
+
+// flush_keyboard() discards the keys that are waiting.
 void flush_keyboard() {
-    while (keyboard::poll() != 0) {
+    for (int n = 0; n < FLUSH_LIMIT && keyboard::poll() != 0; ++n) {
     }
 }
+
+// delete_last_char(text) removes the last character of the text, if any.
 void delete_last_char(std::string& text) {
     if (!text.empty()) text.pop_back();
 }

@@ -1,6 +1,7 @@
 // The command loop and the keyboard routines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 [[noreturn]] void command_loop();
@@ -14,3 +15,13 @@ void flush_keyboard();
 
 // delete_last_char(text) removes the last character, if any.
 void delete_last_char(std::string& text);
+
+// prompt_key(key, text) acts on one key of the command prompt's key table
+// (letters and digits, Backspace and Esc, Enter, the function and control
+// keys); true when the text is to be submitted.
+bool prompt_key(int key, std::string& text);
+
+// turn_seconds(start, now) is the time from start to now on the clock of
+// seconds since midnight, across midnight too, rounded to whole seconds
+// with halves to even.
+int16_t turn_seconds(float start, float now);

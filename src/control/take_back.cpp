@@ -1,4 +1,118 @@
+// Take-back and the move listing: the two commands that look back at the
+// game. A take-back shortens the game record by one half-move and loads the
+// game again from its start position; the listing shows every generated
+// move of the side to move, page by page, in the side panel.
 #include "control/take_back.h"
 
-void take_back() {}
-void list_moves() {}
+#include "control/messages.h"
+#include "control/move_entry.h"
+#include "control/notation.h"
+#include "control/startup.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/record_file.h"
+#include "platform/sys_clock.h"
+#include "screen/board.h"
+#include "screen/frame.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+
+// ---- constants ----
+
+namespace {
+
+// The list area: rows 12..26 of the side panel, three entries a row.
+constexpr int LIST_TOP_ROW = 11;
+constexpr int LIST_COLUMN = 55;
+constexpr int ENTRY_WIDTH = 8;
+constexpr int ENTRIES_PER_PAGE = 43;
+constexpr int PAGE_PROMPT_ROW = 27;
+
+// ---- prototypes ----
+
+void wait_for_key();
+bool side_to_move_attacks_king();
+
+// ---- functions ----
+
+// wait_for_key() waits until a key is pressed and takes it, so that each
+// key turns one page.
+void wait_for_key() {
+    keyboard::set_context(keyboard::Context::other);
+    while (!keyboard::key_waiting()) sys_clock::wait_or_key(0.05);
+    keyboard::poll();
+}
+
+// side_to_move_attacks_king() tells whether the side to move could take the
+// opponent's king, a position that only the editor can produce.
+bool side_to_move_attacks_king() {
+    const PieceEntry& king = side_to_move == WHITE ? black_pieces[0] : white_pieces[0];
+    if (square_name(king.square) == "--") return false;
+    return is_square_attacked(king.square, side_to_move) != 0;
+}
+
+}  // namespace
+
+// take_back() takes back the last half-move: the game record's count is
+// lowered by one and the game is loaded again from its start position, its
+// stored moves replayed; then the frame and the board are redrawn. At the
+// start of a game nothing is written and the game is only loaded again.
+// The clocks keep the time of the half-move taken back.
+void take_back() {
+    // Step 1. One half-move fewer.
+    int count = half_move_count - 1;
+
+    // Step 2. Shorten the game record.
+    if (count >= 0) record_file::write_int(CH_GAME, 1, wrap16(count));
+
+    // Step 3. Load and replay the shortened game.
+    load_position(0);
+
+    // Step 4. Redraw the screen.
+    draw_frame();
+    draw_board();
+}
+
+// list_moves() shows every move the generator gives the side to move (the
+// ones that leave the own king attacked included), with their count on row
+// 11 and three entries a row from row 12; after 43 entries message 32 asks
+// for a key and the next page begins. A final key ends the listing. When
+// the side to move could take the opponent's king, message 30 is shown
+// instead of a list.
+void list_moves() {
+    // Step 1. The listing begins on row 11.
+    console::locate(LIST_TOP_ROW, LIST_COLUMN);
+
+    // Step 2. Every move of the side to move.
+    generate_moves(1);
+
+    // Step 3. A king that can be taken: no list.
+    if (side_to_move_attacks_king()) {
+        show_message(30);
+        wait_for_key();
+        return;
+    }
+
+    // Step 4. The count.
+    show_message(31);
+    print_number(move_list_top - ply_first_move[ply]);
+
+    // Step 5. The moves, in the order of generation, page by page.
+    int k = 0;
+    for (int i = ply_first_move[ply]; i < move_list_top; ++i) {
+        console::locate((k + 3) / 3 + LIST_TOP_ROW, LIST_COLUMN + ENTRY_WIDTH * (k % 3));
+        print_move_text(i);
+        if (k == ENTRIES_PER_PAGE - 1) {
+            console::locate(PAGE_PROMPT_ROW, LIST_COLUMN);
+            show_message(32);
+            wait_for_key();
+            clear_panel_rows(LIST_TOP_ROW, PAGE_PROMPT_ROW);
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+
+    // Step 6. The list stays until a key is pressed.
+    wait_for_key();
+}
