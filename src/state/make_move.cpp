@@ -1,6 +1,211 @@
+// Making and unmaking moves: a generated move is played on the board and the
+// piece lists, opening a new depth with its stacks (en passant target,
+// material, non-pawn material, destination, second piece touched), and taken
+// back from the same record. Both work from the move's code and detail alone.
+#include <cassert>
+
+#include "state/board_check.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 
-void make_move(int) {}
-void unmake_move(int) {}
-void commit_ply() {}
+namespace {
+
+constexpr int16_t DETAIL_SHORT_CASTLING = 7;
+constexpr int16_t DETAIL_LONG_CASTLING = 8;
+constexpr int PAWN_VALUE = 100;  // the value that marks a captured pawn
+
+// A move record taken apart: from and to squares, and from a positive detail
+// H (an en passant square or target), P (the promotion type) and C (the
+// captured type; the castling units 7 and 8 carry no capture).
+struct DecodedMove {
+    int from;
+    int to;
+    int h;
+    int p;
+    int c;
+};
+
+// decode(record) splits the code into from and to and a positive detail
+// into its hundreds, tens and units; a detail of 0 or -1 gives all zero.
+inline DecodedMove decode(const MoveRecord& record) {
+    DecodedMove m;
+    m.from = record.code / 100;
+    m.to = record.code % 100;
+    const int detail = record.detail;
+    if (detail > 0) {
+        m.h = detail / 100;
+        m.p = detail % 100 / 10;
+        const int units = detail - 100 * m.h - 10 * m.p;
+        m.c = units <= 6 ? units : 0;
+    } else {
+        m.h = m.p = m.c = 0;
+    }
+    return m;
+}
+
+// find_slot(list, first, square) is the first slot from first upwards whose
+// entry stands on square. The move came from the generator, so it exists.
+inline int find_slot(const PieceEntry* list, int first, int square) {
+    int slot = first;
+    while (slot < PIECE_SLOTS - 1 && list[slot].square != square) ++slot;
+    assert(list[slot].square == square);
+    return slot;
+}
+
+}  // namespace
+
+// make_move(index) plays move_list[index] for the side to move; afterwards
+// ply is one higher and the opponent is to move.
+void make_move(int index) {
+    const int s = side_to_move;
+    PieceEntry* own = pieces_of(s);
+    PieceEntry* other = pieces_of(-s);
+
+    // Step 1. One more half-move in the game.
+    half_move_count = wrap16(half_move_count + 1);
+
+    // Step 2. Take the record apart.
+    const MoveRecord& record = move_list[index];
+    const DecodedMove m = decode(record);
+    last_move_index = static_cast<int16_t>(index);
+
+    // Step 3. Open the new depth: material is seen from the new side to
+    // move, so it changes sign; no en passant target unless a double step.
+    const int p = ply + 1;
+    ply = static_cast<int16_t>(p);
+    ply_to_square[p] = static_cast<int16_t>(m.to);
+    ep_square[p] = 0;
+    int balance = -material[p - 1];
+    int non_pawn = non_pawn_material[p - 1];
+
+    // Step 4. The mover's entry, found from the king's slot upwards.
+    PieceEntry& mover = own[find_slot(own, 0, m.from)];
+    mover.square = static_cast<int16_t>(m.to);
+    mover.move_count = wrap16(mover.move_count + 1);
+    if (m.p > 0) mover.code = static_cast<int16_t>(m.p * s);
+
+    // Step 5. An occupied H is the pawn taken en passant (its entry is
+    // found from slot 8); an empty H is the square a double step passed.
+    // Otherwise a capture takes the piece on the destination (found from
+    // slot 1, the king is never taken).
+    if (m.h > 0) {
+        if (board[m.h] != EMPTY) {
+            board[m.h] = EMPTY;
+            const int slot = find_slot(other, 8, m.h);
+            other[slot].square = 0;
+            second_piece[p] = static_cast<int16_t>(slot);
+            balance -= PAWN_VALUE;
+        } else {
+            ep_square[p] = static_cast<int16_t>(m.h);
+        }
+    } else if (m.c > 0) {
+        const int slot = find_slot(other, 1, m.to);
+        other[slot].square = 0;
+        second_piece[p] = static_cast<int16_t>(slot);
+        const int value = piece_value[m.c];
+        balance -= value;
+        if (value != PAWN_VALUE) non_pawn -= value;
+    }
+
+    // Step 6. The piece goes to its destination.
+    board[m.to] = board[m.from];
+    board[m.from] = EMPTY;
+
+    // Step 7. A promotion changes the piece and the material; castling also
+    // moves the rook (found from slot 2) next to the king.
+    if (m.p > 0) {
+        board[m.to] = static_cast<int16_t>(m.p * s);
+        balance -= piece_value[m.p] - PAWN_VALUE;
+        non_pawn += piece_value[m.p];
+    } else if (record.detail == DETAIL_SHORT_CASTLING || record.detail == DETAIL_LONG_CASTLING) {
+        const bool short_side = record.detail == DETAIL_SHORT_CASTLING;
+        const int rook_from = short_side ? m.to + 1 : m.to - 2;
+        const int rook_to = short_side ? m.to - 1 : m.to + 1;
+        board[rook_from] = EMPTY;
+        board[rook_to] = static_cast<int16_t>(ROOK * s);
+        const int slot = find_slot(own, 2, rook_from);
+        own[slot].square = static_cast<int16_t>(rook_to);
+        own[slot].move_count = wrap16(own[slot].move_count + 1);
+        second_piece[p] = static_cast<int16_t>(slot);
+        castled[s] = 1;
+    }
+    material[p] = wrap16(balance);
+    non_pawn_material[p] = wrap16(non_pawn);
+
+    // Step 8. The opponent is to move.
+    side_to_move = static_cast<int16_t>(-s);
+    assert(board_is_ok());
+}
+
+// unmake_move(index) takes back move_list[index], the move that led to the
+// current depth; afterwards ply and the side to move are as before it.
+void unmake_move(int index) {
+    const int p = ply;
+    const int s = -side_to_move;
+    PieceEntry* own = pieces_of(s);
+    PieceEntry* other = pieces_of(-s);
+
+    // Step 1. One half-move fewer.
+    half_move_count = wrap16(half_move_count - 1);
+
+    // Step 2. Take the record apart.
+    const MoveRecord& record = move_list[index];
+    const DecodedMove m = decode(record);
+
+    // Step 3. The mover's entry goes back; a promoted piece is a pawn again.
+    PieceEntry& mover = own[find_slot(own, 0, m.to)];
+    mover.square = static_cast<int16_t>(m.from);
+    mover.move_count = wrap16(mover.move_count - 1);
+    if (m.p > 0) mover.code = static_cast<int16_t>(s * PAWN);
+
+    // Step 4. Close the depth.
+    side_to_move = static_cast<int16_t>(s);
+    ply = static_cast<int16_t>(p - 1);
+
+    // Step 5. The piece goes back to where it came from.
+    board[m.from] = board[m.to];
+    board[m.to] = EMPTY;
+
+    // Step 6. A captured piece returns to its slot: the pawn taken en
+    // passant beside the destination, any other on the destination.
+    if (m.h > 0 && m.c == PAWN) {
+        board[m.h] = static_cast<int16_t>(-s);
+        PieceEntry& victim = other[second_piece[p]];
+        victim.square = static_cast<int16_t>(m.h);
+        victim.code = static_cast<int16_t>(-s);
+    } else if (m.c != 0) {
+        const int16_t code = static_cast<int16_t>(-s * m.c);
+        board[m.to] = code;
+        PieceEntry& victim = other[second_piece[p]];
+        victim.square = static_cast<int16_t>(m.to);
+        victim.code = code;
+    }
+
+    // Step 7. Castling puts the rook back in its corner, unmoved.
+    if (record.detail == DETAIL_SHORT_CASTLING || record.detail == DETAIL_LONG_CASTLING) {
+        const bool short_side = record.detail == DETAIL_SHORT_CASTLING;
+        const int rook_home = short_side ? m.to + 1 : m.to - 2;
+        const int rook_was = short_side ? m.to - 1 : m.to + 1;
+        board[rook_home] = static_cast<int16_t>(ROOK * s);
+        board[rook_was] = EMPTY;
+        PieceEntry& rook = own[second_piece[p]];
+        rook.square = static_cast<int16_t>(rook_home);
+        rook.move_count = 0;
+        castled[s] = 0;
+    }
+
+    // Step 8. A promoted pawn is a pawn on its square again.
+    if (m.p > 0) board[m.from] = static_cast<int16_t>(s);
+    assert(board_is_ok());
+}
+
+// commit_ply() makes the position reached at depth 1 the new depth 0: its en
+// passant target and material move down, and ply becomes 0. At depth 0 it
+// changes nothing.
+void commit_ply() {
+    if (ply == 0) return;
+    ep_square[0] = ep_square[1];
+    material[0] = material[1];
+    non_pawn_material[0] = non_pawn_material[1];
+    ply = 0;
+}

@@ -8,6 +8,11 @@
 // current position; the position is unchanged afterwards.
 uint64_t perft(int depth);
 
+// perft_ran_out() tells whether the last perft stopped early because the
+// shared move list could not hold the moves of that many depths (its count
+// is then incomplete).
+bool perft_ran_out();
+
 // run_perft_command(depth_text, fen) is "tarnolis perft": it prints one line
 // per root move ("e2e4 N"), then "total N", and returns the exit status
 // (2 with a message on standard error for a bad depth or FEN).
