@@ -1,0 +1,169 @@
+// The smaller platform pieces: the random generator, tones, the printer, the
+// PNG screenshot, and the headless runner as the whole program uses it.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/presenter.h"
+#include "platform/printer.h"
+#include "platform/random.h"
+#include "platform/sys_clock.h"
+#include "platform/tone.h"
+#include "support.h"
+
+namespace {
+
+// ---- random ----
+
+TEST(Random, UniformInUnitIntervalRepeatableAndFixedBySeedOption) {
+    random_gen::seed(12345);
+    std::vector<float> first;
+    double sum = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float v = random_gen::next();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+        if (i < 10) first.push_back(v);
+        sum += v;
+    }
+    EXPECT_NEAR(sum / 20000, 0.5, 0.02);
+    random_gen::seed(12345);
+    for (float v : first) EXPECT_EQ(random_gen::next(), v);
+    random_gen::seed(54321);
+    EXPECT_NE(random_gen::next(), first[0]);
+
+    // Once the seed is fixed (--seed), the program's own seeding is ignored.
+    random_gen::fix_seed(12345);
+    random_gen::seed(999);
+    for (float v : first) EXPECT_EQ(random_gen::next(), v);
+}
+
+// ---- tone ----
+
+TEST(Tone, HeadlessToneTakesItsTimeOnTheVirtualClockAndIsRecorded) {
+    sys_clock::use_real_time(false);
+    const int before = tone::count();
+    const double start = sys_clock::elapsed();
+    tone::play(140, 3 / 18.2);
+    EXPECT_NEAR(sys_clock::elapsed() - start, 3 / 18.2, 0.01);
+    EXPECT_EQ(tone::count(), before + 1);
+    EXPECT_DOUBLE_EQ(tone::last_frequency(), 140);
+    EXPECT_DOUBLE_EQ(tone::last_duration(), 3 / 18.2);
+    tone::play(440, -1);  // a nonsense length is no length
+    EXPECT_DOUBLE_EQ(tone::last_duration(), 0);
+    EXPECT_EQ(tone::count(), before + 2);
+}
+
+// ---- printer ----
+
+TEST(Printer, AppendsToItsFileAndWritesThroughAtOnce) {
+    TempDir dir;
+    write_file("tarnolis.prn", "earlier\n");
+    printer::set_path("tarnolis.prn");
+    printer::write("1.");
+    printer::write("\te2-e4");
+    EXPECT_EQ(read_file("tarnolis.prn"), "earlier\n1.\te2-e4");  // nothing held back
+    printer::end_line();
+    printer::set_path("other.prn");
+    printer::write("x");
+    printer::end_line();
+    EXPECT_EQ(read_file("tarnolis.prn"), "earlier\n1.\te2-e4\n");
+    EXPECT_EQ(read_file("other.prn"), "x\n");
+}
+
+TEST(Printer, UnwritablePrinterIsIgnoredWithoutStoppingTheGame) {
+    TempDir dir;
+    printer::set_path("no-such-folder/printer");
+    printer::write("lost");
+    printer::end_line();
+    printer::write("lost too");
+    printer::set_path("tarnolis.prn");  // a new path is tried afresh
+    printer::write("ok");
+    EXPECT_EQ(read_file("tarnolis.prn"), "ok");
+    printer::set_path("tarnolis.prn");
+}
+
+// ---- PNG ----
+
+// read_png(path, width, height, pixels) decodes an RGB PNG; false on failure.
+bool read_png(const std::string& path, unsigned& width, unsigned& height, std::vector<unsigned char>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+TEST(Png, FramebufferIsWrittenInPaletteColours) {
+    TempDir dir;
+    console::set_graphics_mode();
+    console::pset(0, 0, 15);
+    console::pset(639, 0, 12);
+    console::pset(320, 479, 1);
+    ASSERT_TRUE(presenter::write_png("screen.png"));
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(read_png("screen.png", width, height, rgb));
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
+        return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+    };
+    EXPECT_EQ(at(0, 0), 0xFFFFFF);
+    EXPECT_EQ(at(639, 0), 0xFF5555);
+    EXPECT_EQ(at(320, 479), 0x0000AA);
+    EXPECT_EQ(at(1, 1), 0x000000);
+    EXPECT_FALSE(presenter::write_png("no-such-folder/screen.png"));
+}
+
+// ---- the headless runner ----
+
+// run(args, stdin_text) runs the program in the current folder and returns
+// its exit status; standard error goes to "err.txt".
+int run(const std::string& args, const std::string& stdin_text = "") {
+    write_file("in.txt", stdin_text);
+    return run_command("timeout 60 " + tarnolis_binary() + " " + args + " < in.txt > out.txt 2> err.txt");
+}
+
+TEST(Headless, ScriptEndsTheProgramAndTheScreenshotIsWritten) {
+    TempDir dir;
+    write_file("keys.txt", "# nothing but a few keys\nab<Enter><sleep:3>\n");
+    EXPECT_EQ(run("--headless --keys keys.txt --screenshot shot.png"), 0) << read_file("err.txt");
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    EXPECT_TRUE(read_png("shot.png", width, height, rgb));
+    EXPECT_EQ(width, 640u);
+}
+
+TEST(Headless, ScriptFromStandardInput) {
+    TempDir dir;
+    EXPECT_EQ(run("--headless --keys - --screenshot shot.png", "<Esc><Ctrl+X>"), 0) << read_file("err.txt");
+    EXPECT_FALSE(read_file("shot.png").empty());
+}
+
+TEST(Headless, BadScriptOrScreenshotPathStopsBeforeStarting) {
+    TempDir dir;
+    write_file("keys.txt", "AN<Enter>\n\n<Ctrl+Q><Fnord>\n");
+    EXPECT_EQ(run("--headless --keys keys.txt --screenshot shot.png"), 2);
+    EXPECT_NE(read_file("err.txt").find("line 3: unknown key name <Fnord>"), std::string::npos) << read_file("err.txt");
+    EXPECT_EQ(read_file("shot.png"), "");
+    EXPECT_EQ(read_file("tarnolis.ini"), "");  // nothing was started
+
+    EXPECT_EQ(run("--headless --keys missing.txt"), 2);
+    EXPECT_NE(read_file("err.txt").find("missing.txt"), std::string::npos);
+
+    write_file("ok.txt", "<Ctrl+X>");
+    EXPECT_EQ(run("--headless --keys ok.txt --screenshot no-such-folder/shot.png"), 2);
+    EXPECT_NE(read_file("err.txt").find("screenshot"), std::string::npos);
+}
+
+}  // namespace
