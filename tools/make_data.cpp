@@ -1,16 +1,512 @@
 // Build tool: turns the readable sources in data/ into the default data
-// files, embedded in the program as a generated source.
+// files and embeds their bytes in the program as a generated source.
+//
+//   make_data DATA_DIR OUT.cpp [FOLDER]
+//
+// DATA_DIR holds the sources (their formats are described at the top of
+// each file); OUT.cpp receives the table default_files[] of
+// control/default_files.h; when FOLDER is given the binary files are also
+// written into it. Any fault in a source (a table of the wrong length, a
+// number that does not fit 16 bits, a message longer than 24 bytes or with
+// a character code page 437 lacks, a missing message, a malformed book line)
+// stops the tool with a message naming the file and line, and nothing is
+// written.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+namespace {
+
+// ---- constants ----
+
+constexpr int MESSAGE_LENGTH = 24;
+constexpr int MESSAGE_COUNT = 119;
+constexpr int BOOK_WEIGHT_TOTAL = 10;
+
+// The Unicode code points of the code page 437 characters 128..255.
+constexpr char32_t CP437_HIGH[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// ---- types ----
+
+// A fault in a source: the tool reports it and stops.
+struct SourceError {
+    std::string text;
+};
+
+// One table of an integer source: "@name count" and its entries.
+struct TableLayout {
+    const char* name;
+    int count;
+};
+
+// An integer file: its source, its output and its tables in record order.
+struct IntegerFile {
+    const char* source;
+    const char* output;
+    std::vector<TableLayout> tables;
+};
+
+// A message file: its source and its output.
+struct MessageFile {
+    const char* source;
+    const char* output;
+};
+
+// A node of the opening book tree being merged from the lines.
+struct BookNode {
+    std::vector<int> codes;                         // move codes in order of first appearance
+    std::vector<int> lines;                         // lines passing through each move
+    std::vector<std::unique_ptr<BookNode>> children;  // the node after each move
+    int record = 0;                                 // its first record in the book file
+};
+
+// A finished default file.
+struct OutputFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// ---- variables ----
+
+// The integer files and the exact layout of their tables.
+const std::vector<IntegerFile> INTEGER_FILES = {
+    {"evaluation.txt", "oceneni.tnl",
+     {{"square_table", 99}, {"white_pawn_table", 89}, {"black_pawn_table", 89},
+      {"piece_value", 7}, {"direction_table", 16}, {"move_rules", 21}}},
+    {"start_position.txt", "zaklpos.tnl",
+     {{"board", 120}, {"scalars", 12}, {"white_pieces", 48}, {"black_pieces", 48}}},
+    {"levels.txt", "level.dat", {{"levels", 108}}},
+    {"board_coordinates.txt", "sour-xy.dat", {{"rank_y", 8}, {"file_x", 8}}},
+    {"settings.txt", "tarnolis.ini", {{"settings", 9}}},
+    {"game_record.txt", "aktuagam.tnl", {{"game_record", 2}}},
+};
+
+const std::vector<MessageFile> MESSAGE_FILES = {
+    {"messages_cze.txt", "vyst-cze.dat"},
+    {"messages_ger.txt", "vyst-ger.dat"},
+    {"messages_eng.txt", "vyst-eng.dat"},
+};
+
+// The message numbers the program shows; the others stay blank.
+const std::vector<std::pair<int, int>> MESSAGE_RANGES = {
+    {1, 28}, {30, 46}, {48, 63}, {65, 68}, {71, 96}, {98, 110}, {113, 119}};
+
+// ---- prototypes ----
+
+std::string read_source(const std::string& path);
+std::vector<std::string> split_lines(const std::string& text);
+std::string where(const std::string& source, int line);
+void append_int16(std::vector<uint8_t>& bytes, int value);
+std::vector<uint8_t> build_integer_file(const std::string& dir, const IntegerFile& file);
+bool message_used(int number);
+std::string to_cp437(const std::string& utf8, const std::string& place);
+std::vector<uint8_t> build_message_file(const std::string& dir, const MessageFile& file);
+int parse_book_square(const std::string& token, size_t at);
+void derive_weights(const std::vector<int>& lines, std::vector<int>& weights);
+std::vector<uint8_t> build_book(const std::string& dir);
+std::string generated_source(const std::vector<OutputFile>& files);
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// ---- functions ----
+
+// read_source(path) returns the whole file or raises a SourceError.
+std::string read_source(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SourceError{path + ": cannot be read"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// split_lines(text) cuts the text at its line ends (a carriage return before
+// a line end is dropped).
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// where(source, line) names a place in a source for a message.
+std::string where(const std::string& source, int line) {
+    return source + ":" + std::to_string(line);
+}
+
+// append_int16(bytes, value) adds one 2-byte record, low byte first.
+void append_int16(std::vector<uint8_t>& bytes, int value) {
+    auto bits = static_cast<uint16_t>(static_cast<int16_t>(value));
+    bytes.push_back(static_cast<uint8_t>(bits & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(bits >> 8));
+}
+
+// build_integer_file(dir, file) reads an integer source and returns the
+// records of its tables, checking every table's name, order and length.
+std::vector<uint8_t> build_integer_file(const std::string& dir, const IntegerFile& file) {
+    const std::string source = std::string(file.source);
+    std::vector<std::string> lines = split_lines(read_source(dir + "/" + source));
+    std::vector<uint8_t> bytes;
+    size_t table = 0;        // index of the next expected table
+    int open_line = 0;       // line of the open table's header, 0 before the first
+    int entries = 0;         // entries read into the open table
+
+    // Step 1. Close the open table: it must have exactly its entries.
+    auto close_table = [&]() {
+        if (open_line == 0) return;
+        const TableLayout& layout = file.tables[table - 1];
+        if (entries != layout.count)
+            throw SourceError{where(source, open_line) + ": table " + layout.name + " has " +
+                              std::to_string(entries) + " entries, it must have " +
+                              std::to_string(layout.count)};
+    };
+
+    // Step 2. Read the lines: table headers and whole numbers.
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const int line_number = static_cast<int>(n) + 1;
+        std::string line = lines[n].substr(0, lines[n].find('#'));
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            if (word[0] == '@') {
+                close_table();
+                std::string count_text;
+                words >> count_text;
+                if (table >= file.tables.size())
+                    throw SourceError{where(source, line_number) + ": unexpected table " + word};
+                const TableLayout& layout = file.tables[table];
+                if (word.substr(1) != layout.name || count_text != std::to_string(layout.count))
+                    throw SourceError{where(source, line_number) + ": expected \"@" + layout.name + " " +
+                                      std::to_string(layout.count) + "\" here"};
+                ++table;
+                open_line = line_number;
+                entries = 0;
+                continue;
+            }
+            if (open_line == 0)
+                throw SourceError{where(source, line_number) + ": a number before the first table"};
+            char* end = nullptr;
+            long value = std::strtol(word.c_str(), &end, 10);
+            if (*end != '\0')
+                throw SourceError{where(source, line_number) + ": \"" + word + "\" is not a whole number"};
+            if (value < INT16_MIN || value > INT16_MAX)
+                throw SourceError{where(source, line_number) + ": " + word + " does not fit 16 bits"};
+            append_int16(bytes, static_cast<int>(value));
+            ++entries;
+        }
+    }
+
+    // Step 3. Every table of the layout must have been given.
+    close_table();
+    if (table != file.tables.size())
+        throw SourceError{source + ": table " + file.tables[table].name + " is missing"};
+    return bytes;
+}
+
+// message_used(number) tells whether the program shows message number.
+bool message_used(int number) {
+    for (const auto& range : MESSAGE_RANGES)
+        if (number >= range.first && number <= range.second) return true;
+    return false;
+}
+
+// to_cp437(utf8, place) converts a UTF-8 text to code page 437 bytes and
+// refuses control characters, broken UTF-8 and characters the code page
+// lacks.
+std::string to_cp437(const std::string& utf8, const std::string& place) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t code = 0;
+        size_t length = 0;
+        if (lead < 0x80) {
+            code = lead;
+            length = 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1F;
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F;
+            length = 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07;
+            length = 4;
+        } else {
+            throw SourceError{place + ": the text is not UTF-8"};
+        }
+        if (i + length > utf8.size()) throw SourceError{place + ": the text is not UTF-8"};
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) throw SourceError{place + ": the text is not UTF-8"};
+            code = (code << 6) | (next & 0x3F);
+        }
+        std::string character = utf8.substr(i, length);
+        i += length;
+        if (code >= 0x20 && code < 0x7F) {
+            out.push_back(static_cast<char>(code));
+            continue;
+        }
+        const char32_t* found = std::find(std::begin(CP437_HIGH), std::end(CP437_HIGH), code);
+        if (code < 0x80 || found == std::end(CP437_HIGH))
+            throw SourceError{place + ": the character \"" + character +
+                              "\" is not in code page 437 (write the plain letter)"};
+        out.push_back(static_cast<char>(0x80 + (found - std::begin(CP437_HIGH))));
+    }
+    return out;
+}
+
+// build_message_file(dir, file) reads a message source and returns its 119
+// records of 24 blank-padded bytes.
+std::vector<uint8_t> build_message_file(const std::string& dir, const MessageFile& file) {
+    const std::string source = std::string(file.source);
+    std::vector<std::string> lines = split_lines(read_source(dir + "/" + source));
+    std::map<int, std::string> texts;
+
+    // Step 1. Read "N|text" lines.
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string place = where(source, static_cast<int>(n) + 1);
+        const std::string& line = lines[n];
+        if (line.empty() || line[0] == '#') continue;
+        size_t bar = line.find('|');
+        if (bar == std::string::npos || bar == 0)
+            throw SourceError{place + ": expected \"number|text\""};
+        std::string number_text = line.substr(0, bar);
+        char* end = nullptr;
+        long number = std::strtol(number_text.c_str(), &end, 10);
+        if (*end != '\0' || number < 1 || number > MESSAGE_COUNT)
+            throw SourceError{place + ": \"" + number_text + "\" is no message number 1.." +
+                              std::to_string(MESSAGE_COUNT)};
+        if (!message_used(static_cast<int>(number)))
+            throw SourceError{place + ": message " + number_text + " is not used by the program"};
+        if (texts.count(static_cast<int>(number)))
+            throw SourceError{place + ": message " + number_text + " is given twice"};
+        std::string text = line.substr(bar + 1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+        std::string bytes = to_cp437(text, place);
+        if (bytes.empty())
+            throw SourceError{place + ": message " + number_text + " is blank"};
+        if (bytes.size() > static_cast<size_t>(MESSAGE_LENGTH))
+            throw SourceError{place + ": message " + number_text + " is " + std::to_string(bytes.size()) +
+                              " bytes long, at most " + std::to_string(MESSAGE_LENGTH) + " fit"};
+        texts[static_cast<int>(number)] = bytes;
+    }
+
+    // Step 2. Every message the program shows must be there.
+    for (const auto& range : MESSAGE_RANGES)
+        for (int number = range.first; number <= range.second; ++number)
+            if (!texts.count(number))
+                throw SourceError{source + ": message " + std::to_string(number) + " is missing"};
+
+    // Step 3. Lay the records out, blank-padded.
+    std::vector<uint8_t> bytes;
+    for (int number = 1; number <= MESSAGE_COUNT; ++number) {
+        std::string record = texts.count(number) ? texts[number] : std::string();
+        record.resize(MESSAGE_LENGTH, ' ');
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
+}
+
+// parse_book_square(token, at) reads the square name at position at of a
+// move token ("e2"), or returns 0 when it is none.
+int parse_book_square(const std::string& token, size_t at) {
+    char file = token[at];
+    char rank = token[at + 1];
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return 0;
+    return 10 * (rank - '1' + 2) + (file - 'a' + 1);
+}
+
+// derive_weights(lines, weights) shares the node's total weight of 10 out
+// in proportion to the lines through each move, each move keeping at
+// least 1 (largest remainders first).
+void derive_weights(const std::vector<int>& lines, std::vector<int>& weights) {
+    int total = 0;
+    for (int count : lines) total += count;
+    const size_t n = lines.size();
+    std::vector<double> exact(n);
+    weights.assign(n, 0);
+    int sum = 0;
+    for (size_t j = 0; j < n; ++j) {
+        exact[j] = static_cast<double>(BOOK_WEIGHT_TOTAL) * lines[j] / total;
+        weights[j] = std::max(1, static_cast<int>(exact[j]));
+        sum += weights[j];
+    }
+    while (sum < BOOK_WEIGHT_TOTAL) {
+        size_t best = 0;
+        for (size_t j = 1; j < n; ++j)
+            if (exact[j] - weights[j] > exact[best] - weights[best]) best = j;
+        ++weights[best];
+        ++sum;
+    }
+    while (sum > BOOK_WEIGHT_TOTAL) {
+        size_t best = n;
+        for (size_t j = 0; j < n; ++j)
+            if (weights[j] > 1 && (best == n || exact[j] - weights[j] < exact[best] - weights[best])) best = j;
+        --weights[best];
+        --sum;
+    }
+}
+
+// build_book(dir) merges the lines of the book source into the tree and
+// returns the book file's records.
+std::vector<uint8_t> build_book(const std::string& dir) {
+    const std::string source = "book.txt";
+    std::vector<std::string> lines = split_lines(read_source(dir + "/" + source));
+    BookNode root;
+
+    // Step 1. Merge every line into the tree, counting the lines per move.
+    int line_total = 0;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string place = where(source, static_cast<int>(n) + 1);
+        std::istringstream words(lines[n].substr(0, lines[n].find('#')));
+        std::string token;
+        BookNode* node = &root;
+        bool any = false;
+        while (words >> token) {
+            int from = token.size() == 4 ? parse_book_square(token, 0) : 0;
+            int to = token.size() == 4 ? parse_book_square(token, 2) : 0;
+            if (from == 0 || to == 0 || from == to)
+                throw SourceError{place + ": \"" + token + "\" is no move like e2e4"};
+            int code = from * 100 + to;
+            auto found = std::find(node->codes.begin(), node->codes.end(), code);
+            size_t j = static_cast<size_t>(found - node->codes.begin());
+            if (found == node->codes.end()) {
+                node->codes.push_back(code);
+                node->lines.push_back(0);
+                node->children.push_back(std::make_unique<BookNode>());
+                if (node->codes.size() > static_cast<size_t>(BOOK_WEIGHT_TOTAL))
+                    throw SourceError{place + ": a position would get more than " +
+                                      std::to_string(BOOK_WEIGHT_TOTAL) + " book moves"};
+            }
+            ++node->lines[j];
+            node = node->children[j].get();
+            any = true;
+        }
+        if (any) ++line_total;
+    }
+    if (line_total == 0) throw SourceError{source + ": the book holds no line"};
+
+    // Step 2. Give every node with moves its records, breadth first from
+    // record 1 for the root.
+    std::vector<BookNode*> order{&root};
+    int next_record = 1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        BookNode* node = order[i];
+        node->record = next_record;
+        next_record += 1 + 3 * static_cast<int>(node->codes.size());
+        if (next_record > INT16_MAX) throw SourceError{source + ": the book is too large for 16-bit records"};
+        for (auto& child : node->children)
+            if (!child->codes.empty()) order.push_back(child.get());
+    }
+
+    // Step 3. Write the nodes: count, then code, weight and next node.
+    std::vector<uint8_t> bytes;
+    for (BookNode* node : order) {
+        std::vector<int> weights;
+        derive_weights(node->lines, weights);
+        append_int16(bytes, static_cast<int>(node->codes.size()));
+        for (size_t j = 0; j < node->codes.size(); ++j) {
+            append_int16(bytes, node->codes[j]);
+            append_int16(bytes, weights[j]);
+            append_int16(bytes, node->children[j]->codes.empty() ? 0 : node->children[j]->record);
+        }
+    }
+    return bytes;
+}
+
+// generated_source(files) is the C++ source holding the default files.
+std::string generated_source(const std::vector<OutputFile>& files) {
+    std::ostringstream out;
+    out << "// Generated by make_data from the sources in data/; do not edit.\n"
+        << "#include \"control/default_files.h\"\n\n#include <cstring>\n\nnamespace {\n";
+    for (size_t f = 0; f < files.size(); ++f) {
+        out << "const uint8_t file_" << f << "[] = {  // " << files[f].name << "\n";
+        const std::vector<uint8_t>& bytes = files[f].bytes;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (i % 16 == 0) out << "   ";
+            char hex[8];
+            std::snprintf(hex, sizeof hex, " 0x%02X,", bytes[i]);
+            out << hex;
+            if (i % 16 == 15 || i + 1 == bytes.size()) out << "\n";
+        }
+        out << "};\n";
+    }
+    out << "}  // namespace\n\nconst DefaultFile default_files[] = {\n";
+    for (size_t f = 0; f < files.size(); ++f)
+        out << "    {\"" << files[f].name << "\", file_" << f << ", sizeof file_" << f << "},\n";
+    out << "};\n\nconst int default_file_count = " << files.size() << ";\n\n"
+        << "const DefaultFile* find_default_file(const char* name) {\n"
+        << "    for (const DefaultFile& file : default_files)\n"
+        << "        if (std::strcmp(file.name, name) == 0) return &file;\n"
+        << "    return nullptr;\n}\n";
+    return out.str();
+}
+
+// write_bytes(path, bytes) writes a whole file or raises a SourceError.
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw SourceError{path + ": cannot be written"};
+}
+
+}  // namespace
+
+// main builds every default file, then writes the generated source and,
+// when asked, the binary files.
 int main(int argc, char** argv) {
-    if (argc < 3) return 2;
-    FILE* out = std::fopen(argv[2], "w");
-    if (!out) return 1;
-    std::fprintf(out,
-                 "#include \"control/default_files.h\"\n#include <cstring>\n"
-                 "const DefaultFile default_files[] = {{nullptr, nullptr, 0}};\n"
-                 "const int default_file_count = 0;\n"
-                 "const DefaultFile* find_default_file(const char*) { return nullptr; }\n");
-    std::fclose(out);
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: make_data DATA_DIR OUT.cpp [FOLDER]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    try {
+        // Step 1. Build every file in memory; any fault stops here.
+        std::vector<OutputFile> files;
+        for (const IntegerFile& file : INTEGER_FILES) files.push_back({file.output, build_integer_file(dir, file)});
+        for (const MessageFile& file : MESSAGE_FILES) files.push_back({file.output, build_message_file(dir, file)});
+        files.push_back({"tarnolis.teo", build_book(dir)});
+        // The first lastpos.tnl, the editor's base position, is the standard position.
+        for (size_t f = 0; f < files.size(); ++f)
+            if (files[f].name == "zaklpos.tnl") {
+                files.push_back({"lastpos.tnl", files[f].bytes});
+                break;
+            }
+
+        // Step 2. Write the generated source and the binary files.
+        std::string text = generated_source(files);
+        write_bytes(argv[2], std::vector<uint8_t>(text.begin(), text.end()));
+        if (argc == 4)
+            for (const OutputFile& file : files) write_bytes(std::string(argv[3]) + "/" + file.name, file.bytes);
+    } catch (const SourceError& error) {
+        std::fprintf(stderr, "make_data: %s\n", error.text.c_str());
+        return 1;
+    }
     return 0;
 }
