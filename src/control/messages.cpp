@@ -1,7 +1,14 @@
+// The message files: nearly every text the program shows is a numbered
+// record of 24 bytes in the file of the chosen language, open on channel 2.
 #include "control/messages.h"
 
+#include "control/startup.h"
 #include "platform/console.h"
+#include "platform/record_file.h"
+#include "state/game_state.h"
 
+// message_file_name(language) names the message file of a language: 0
+// Czech, 1 German, 2 English; any other value names the English file.
 const char* message_file_name(int language) {
     switch (language) {
         case 0: return "vyst-cze.dat";
@@ -9,11 +16,50 @@ const char* message_file_name(int language) {
         default: return "vyst-eng.dat";
     }
 }
-void open_message_file(int) {}
-std::string message_text(int) { return ""; }
-void show_message(int n) { console::print(message_text(n)); }
-void load_piece_letters() {}
+
+// open_message_file(language) opens the language's message file on channel
+// 2 (English for a value outside 0..2); a file that is missing or empty
+// gets its built-in texts first.
+void open_message_file(int language) {
+    const char* name = message_file_name(language);
+    restore_default_file(name);
+    record_file::open(CH_MESSAGES, name, MESSAGE_LENGTH);
+}
+
+// message_text(n) is record n of the message file with its trailing blanks
+// removed (leading blanks stay); "" for a number outside 1..119 or when no
+// message file is open.
+std::string message_text(int n) {
+    if (n < 1 || n > MESSAGE_COUNT || !record_file::is_open(CH_MESSAGES)) return std::string();
+    std::string text = record_file::read_text(CH_MESSAGES, n);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+// show_message(n) prints message n at the text cursor in the current colour,
+// without a line end; the cursor stays behind the text, and a blank message
+// prints nothing.
+void show_message(int n) {
+    std::string text = message_text(n);
+    if (!text.empty()) console::print(text);
+}
+
+// load_piece_letters() takes the letter of piece type c from the first
+// character of message 113 + c (a blank when the message is empty); the
+// notation letters follow for types 2..6, while 0 and 1 stay blank.
+void load_piece_letters() {
+    for (int type = 0; type <= KING; ++type) {
+        std::string text = message_text(FIRST_PIECE_LETTER_MESSAGE + type);
+        piece_letter[type] = text.empty() ? ' ' : text[0];
+        if (type >= ROOK) notation_letter[type] = piece_letter[type];
+    }
+}
+
+// decimal_text(v) is the number's text after a blank, or after its minus
+// sign when it is negative.
 std::string decimal_text(int value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
+
+// print_number(v) prints the decimal text followed by one blank.
 void print_number(int value) { console::print(decimal_text(value) + " "); }

@@ -3,6 +3,13 @@
 
 #include <string>
 
+// Message files hold this many records of this many bytes.
+constexpr int MESSAGE_COUNT = 119;
+constexpr int MESSAGE_LENGTH = 24;
+
+// The messages whose first characters are the piece letters of types 0..6.
+constexpr int FIRST_PIECE_LETTER_MESSAGE = 113;
+
 // The message file names by language: 0 Czech, 1 German, 2 English.
 const char* message_file_name(int language);
 
