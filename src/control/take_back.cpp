@@ -4,6 +4,8 @@
 // move of the side to move, page by page, in the side panel.
 #include "control/take_back.h"
 
+#include <string>
+
 #include "control/messages.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
@@ -27,11 +29,14 @@ constexpr int LIST_COLUMN = 55;
 constexpr int ENTRY_WIDTH = 8;
 constexpr int ENTRIES_PER_PAGE = 43;
 constexpr int PAGE_PROMPT_ROW = 27;
+constexpr int BORDER_COLUMN = 80;
+constexpr char VERTICAL_BORDER = static_cast<char>(186);
 
 // ---- prototypes ----
 
 void wait_for_key();
 bool side_to_move_attacks_king();
+void mend_right_border(int row);
 
 // ---- functions ----
 
@@ -49,6 +54,17 @@ bool side_to_move_attacks_king() {
     const PieceEntry& king = side_to_move == WHITE ? black_pieces[0] : white_pieces[0];
     if (square_name(king.square) == "--") return false;
     return is_square_attacked(king.square, side_to_move) != 0;
+}
+
+// mend_right_border(row) puts the panel's right border back on a row where
+// a ten-character promotion entry in the last column has run over it.
+void mend_right_border(int row) {
+    if (console::cursor_row() == row && console::cursor_column() <= BORDER_COLUMN) return;
+    int colour = console::colour();
+    console::set_colour(7);
+    console::locate(row, BORDER_COLUMN);
+    console::print(std::string(1, VERTICAL_BORDER));
+    console::set_colour(colour);
 }
 
 }  // namespace
@@ -100,8 +116,10 @@ void list_moves() {
     // Step 5. The moves, in the order of generation, page by page.
     int k = 0;
     for (int i = ply_first_move[ply]; i < move_list_top; ++i) {
-        console::locate((k + 3) / 3 + LIST_TOP_ROW, LIST_COLUMN + ENTRY_WIDTH * (k % 3));
+        int row = (k + 3) / 3 + LIST_TOP_ROW;
+        console::locate(row, LIST_COLUMN + ENTRY_WIDTH * (k % 3));
         print_move_text(i);
+        mend_right_border(row);
         if (k == ENTRIES_PER_PAGE - 1) {
             console::locate(PAGE_PROMPT_ROW, LIST_COLUMN);
             show_message(32);

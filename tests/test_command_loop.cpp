@@ -1,0 +1,117 @@
+// The command prompt's keys, the turn clock and the keyboard routines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/command_loop.h"
+#include "control/move_entry.h"
+#include "game_support.h"
+
+namespace {
+
+using namespace game_test;
+namespace kb = keyboard;
+
+class CommandLoopTest : public GameTest {};
+
+// typed(keys, submitted) feeds the keys to the prompt from an empty text
+// and tells the text and whether the last key submitted it.
+std::string typed(const std::vector<int>& keys, bool& submitted) {
+    std::string text;
+    submitted = false;
+    for (int key : keys) {
+        submitted = prompt_key(key, text);
+        if (submitted) break;
+    }
+    return text;
+}
+
+TEST_F(CommandLoopTest, KeysBuildAndSubmitTheInputText) {
+    struct Case {
+        const char* what;
+        int cursor;
+        std::vector<int> keys;
+        const char* text;
+        bool submitted;
+    };
+    const Case cases[] = {
+        {"a move typed", 0, {'E', '2', 'E', '4', kb::KEY_ENTER}, "E2E4", true},
+        {"from-square typed, cursor on e4", 55, {'E', '2', kb::KEY_ENTER}, "E2E4", true},
+        {"from-square typed, no cursor", 0, {'E', '2', kb::KEY_ENTER}, "E2--", true},
+        {"nothing typed, cursor on e2", 35, {kb::KEY_ENTER}, "E2", false},
+        {"one letter typed, cursor on h8", 98, {'A', kb::KEY_ENTER}, "H8", false},
+        {"nothing typed, no cursor", 0, {kb::KEY_ENTER}, "--", false},
+        {"two Enters build a move", 35, {kb::KEY_ENTER, kb::KEY_ENTER}, "E2E2", true},
+        {"a command", 35, {'A', 'N', kb::KEY_ENTER}, "AN", true},
+        {"second character a digit 0", 35, {'A', '0', kb::KEY_ENTER}, "A0", true},
+        {"three characters", 35, {'E', '2', 'E', kb::KEY_ENTER}, "E2E", true},
+        {"beyond five the fifth is replaced", 0, {'A', 'B', 'C', 'D', 'E', 'F', 'G'}, "ABCDG", false},
+        {"backspace", 0, {'E', '2', kb::KEY_BACKSPACE}, "E", false},
+        {"esc, also on an empty text", 0, {'E', kb::KEY_ESC, kb::KEY_ESC}, "", false},
+        {"other characters are ignored", 0, {'E', '-', '2', ' ', '.', kb::KEY_TAB}, "E2", false},
+        {"Home and the arrows do not type", 0, {'E', kb::KEY_HOME, kb::KEY_UP, kb::KEY_DEL}, "E", false},
+        {"F3 replaces the text", 0, {'E', '2', kb::KEY_F1 + 2}, "TI", true},
+        {"F4", 0, {kb::KEY_F1 + 3}, "PB", true},
+        {"F5", 0, {kb::KEY_F1 + 4}, "ZS", true},
+        {"F6", 0, {kb::KEY_F1 + 5}, "ZT", true},
+        {"F7", 0, {kb::KEY_F1 + 6}, "BD", true},
+        {"F8", 0, {kb::KEY_F1 + 7}, "DR", true},
+        {"F9", 0, {kb::KEY_F1 + 8}, "MZ", true},
+        {"F10", 0, {kb::KEY_F10}, "SP", true},
+        {"Ctrl+B", 0, {'X', kb::ctrl('B')}, "ZU", true},
+        {"Ctrl+N", 0, {kb::ctrl('N')}, "AN", true},
+        {"Ctrl+X", 0, {kb::ctrl('X')}, "EN", true},
+        {"F1 and F2 show help, keep the text", 0, {'E', kb::KEY_F1, kb::KEY_F1 + 1}, "E", false},
+    };
+    for (const Case& c : cases) {
+        cursor_square = static_cast<int16_t>(c.cursor);
+        bool submitted = false;
+        EXPECT_EQ(typed(c.keys, submitted), c.text) << c.what;
+        EXPECT_EQ(submitted, c.submitted) << c.what;
+    }
+}
+
+TEST_F(CommandLoopTest, CtrlKLeavesTheBook) {
+    book_node = 1;
+    std::string text = "E2";
+    EXPECT_FALSE(prompt_key(kb::ctrl('K'), text));
+    EXPECT_EQ(book_node, 0);
+    EXPECT_EQ(text, "E2");
+}
+
+TEST_F(CommandLoopTest, TurnTimeIsRoundedHalfToEvenAndCrossesMidnight) {
+    struct Case {
+        float start;
+        float now;
+        int seconds;
+    };
+    const Case cases[] = {
+        {100.0f, 100.0f, 0}, {100.0f, 110.5f, 10}, {100.0f, 111.5f, 12}, {100.0f, 110.75f, 11},
+        {86390.0f, 20.0f, 30}, {86399.5f, 0.5f, 1}, {86000.0f, 86000.0f, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(turn_seconds(c.start, c.now), c.seconds) << c.start << " " << c.now;
+}
+
+TEST_F(CommandLoopTest, ReadKeyMovesTheCursorForArrowKeys) {
+    cursor_square = 35;
+    kb::push(kb::KEY_UP);
+    kb::push(kb::KEY_HOME);
+    kb::push('e');
+    EXPECT_EQ(read_key(), kb::KEY_UP);
+    EXPECT_EQ(cursor_square, 45);
+    EXPECT_EQ(read_key(), kb::KEY_HOME);
+    EXPECT_EQ(cursor_square, 45);
+    EXPECT_EQ(read_key(), 'E');
+    EXPECT_EQ(read_key(), 0);
+}
+
+TEST_F(CommandLoopTest, FlushDropsEveryWaitingKey) {
+    for (int key : {int{'E'}, int{'2'}, kb::KEY_F1, kb::KEY_ENTER}) kb::push(key);
+    flush_keyboard();
+    EXPECT_FALSE(kb::key_waiting());
+    flush_keyboard();  // nothing waiting: returns at once
+    EXPECT_FALSE(kb::key_waiting());
+}
+
+}  // namespace

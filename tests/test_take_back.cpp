@@ -1,0 +1,118 @@
+// The move listing of the BR command: the count, three entries a row and
+// pages of 43 entries. (Take-back itself reloads the whole game and is
+// tested with the whole program in test_game_run.)
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "control/notation.h"
+#include "control/take_back.h"
+#include "game_support.h"
+#include "screen/frame.h"
+
+namespace {
+
+using namespace game_test;
+using screen_reader::text;
+
+class ListMovesTest : public GameTest {
+protected:
+    // keys_taken(pushed) pushes that many keys, lists the moves and tells
+    // how many keys the listing took.
+    int keys_taken(int pushed) {
+        for (int n = 0; n < pushed; ++n) keyboard::push('X');
+        list_moves();
+        int left = 0;
+        while (keyboard::poll() != 0) ++left;
+        return pushed - left;
+    }
+
+    // entry_at(row, column) tells whether a move's notation stands there
+    // (the next entry of the row begins on its last blank).
+    static bool entry_at(int row, int column) {
+        static const std::regex notation("[ PRBNQK][a-h][1-8][-:][a-h][1-8][QRBN ] ");
+        return std::regex_match(text(row, column, column + 7), notation);
+    }
+
+    // blank(row) tells whether the inside of a panel row is empty.
+    static bool blank(int row) { return text(row, 54, 79) == std::string(26, ' '); }
+
+    // reference(i) is the notation of move_list entry i printed elsewhere.
+    static std::string reference(int index) {
+        console::locate(1, 1);
+        print_move_text(index);
+        return text(1, 1, 8);
+    }
+};
+
+TEST_F(ListMovesTest, InitialPositionListsTwentyMovesOnRowsTwelveToEighteen) {
+    set_fen(START_FEN);
+    EXPECT_EQ(keys_taken(3), 1);
+    EXPECT_EQ(text(11, 55, 61), "M31 20 ");
+    for (int row = 12; row <= 18; ++row)
+        for (int column : {55, 63, 71}) {
+            bool expected = row < 18 || column < 71;
+            EXPECT_EQ(entry_at(row, column), expected) << row << "," << column;
+        }
+    EXPECT_TRUE(blank(19));
+    EXPECT_EQ(text(12, 55, 62), reference(0));
+    EXPECT_EQ(text(18, 63, 70), reference(19));
+    // The listing leaves the position as it was.
+    EXPECT_EQ(half_move_count, 0);
+    EXPECT_EQ(side_to_move, WHITE);
+}
+
+TEST_F(ListMovesTest, FortyThreeMovesFillOnePageThenAKeyClearsIt) {
+    set_fen("4k3/8/8/8/3Q4/P7/8/4K2R w K - 0 1");
+    EXPECT_EQ(keys_taken(3), 2);
+    for (int row = 11; row <= 27; ++row) EXPECT_TRUE(blank(row)) << row;
+}
+
+TEST_F(ListMovesTest, FiftyMovesShowTheLastSevenOnTheSecondPage) {
+    set_fen("4k3/8/8/8/3Q4/8/8/R3K2R w - - 0 1");
+    EXPECT_EQ(keys_taken(3), 2);
+    EXPECT_TRUE(blank(11));
+    for (int row = 12; row <= 14; ++row)
+        for (int column : {55, 63, 71}) {
+            bool expected = row < 14 || column == 55;
+            EXPECT_EQ(entry_at(row, column), expected) << row << "," << column;
+        }
+    for (int row = 15; row <= 27; ++row) EXPECT_TRUE(blank(row)) << row;
+    EXPECT_EQ(text(12, 55, 62), reference(43));
+    EXPECT_EQ(text(14, 55, 62), reference(49));
+}
+
+TEST_F(ListMovesTest, MovesIntoCheckAreListedToo) {
+    // The pinned rook's sideways moves count: 4 king moves, 6 rook moves
+    // on the file and 7 along the rank.
+    set_fen("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
+    EXPECT_EQ(keys_taken(1), 1);
+    EXPECT_EQ(text(11, 55, 61), "M31 17 ");
+}
+
+TEST_F(ListMovesTest, KingThatCanBeTakenGivesMessageThirtyInsteadOfAList) {
+    put(KING, sq("g1"), 0);
+    put(ROOK, sq("e1"), 2);
+    put(-KING, sq("e8"), 0);
+    EXPECT_EQ(keys_taken(2), 1);
+    EXPECT_EQ(text(11, 55, 57), "M30");
+    EXPECT_TRUE(blank(12));
+}
+
+TEST_F(ListMovesTest, PromotionInTheLastColumnKeepsThePanelBorder) {
+    // The pawn's four promotions come first: the third, in column 71, is
+    // ten characters long.
+    set_fen("k7/4P3/8/8/8/8/8/3K4 w - - 0 1");
+    clear_panel_rows(11, 27);  // the panel with its borders
+    EXPECT_EQ(keys_taken(1), 1);
+    bool promotion_in_last_column = false;
+    for (int row = 12; row <= 26; ++row) {
+        EXPECT_EQ(screen_reader::cell_code(row, 80), static_cast<char>(186)) << row;
+        promotion_in_last_column |= text(row, 71, 77) == " e7-e8R" || text(row, 71, 77) == " e7-e8B" ||
+                                    text(row, 71, 77) == " e7-e8N" || text(row, 71, 77) == " e7-e8Q";
+    }
+    EXPECT_TRUE(promotion_in_last_column);
+}
+
+}  // namespace
