@@ -1,5 +1,362 @@
+// The SDL2 window: shows the framebuffer integer-scaled with its 4:3 shape
+// kept, turns key events into the program's key codes, plays tones through
+// SDL audio, and ends the input when the window is closed. Only the
+// executable links this file; the core reaches it through the hooks it
+// installs.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define TARNOLIS_HAVE_XLIB 1
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/presenter.h"
 
 namespace presenter {
-bool start_window() { return false; }
+
+// ---- constants ----
+
+namespace {
+
+constexpr Uint64 FRAME_MS = 16;          // at most about 60 pictures a second
+constexpr int BUSY_POLLS = 32;           // empty polls in a row, each right after the last, that mean a busy wait
+constexpr double BUSY_GAP_US = 5;        // at most this long between two polls of a busy wait
+constexpr int BUSY_REST_MS = 5;          // the rest a busy wait gets
+constexpr int AUDIO_RATE = 44100;
+constexpr double LONGEST_TONE = 10.0;    // seconds of sound queued at most
+constexpr Sint16 TONE_AMPLITUDE = 6000;
+
+// ---- variables ----
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+std::vector<Uint32> pixels(static_cast<size_t>(console::WIDTH) * console::HEIGHT);  // ARGB picture
+std::vector<uint8_t> shown(static_cast<size_t>(console::WIDTH) * console::HEIGHT);   // framebuffer last shown
+Uint32 argb[16];               // the palette as ARGB
+Uint64 last_present = 0;       // SDL ticks of the last picture shown or found unchanged
+Uint64 last_pump = 0;          // SDL ticks of the last look at the events
+bool picture_stale = true;     // the window needs a picture soon (start, exposure, resize)
+int busy_polls = 0;            // empty polls in the current busy streak
+Uint64 refresh_entered = 0;    // performance counter when the last refresh began
+Uint64 idle_left = 0;          // performance counter when the last empty poll ended
+SDL_AudioDeviceID audio = 0;   // the open audio device, 0 when none
+bool audio_tried = false;      // opening audio was tried (once)
+bool window_lost = false;      // the window was destroyed from outside
+
+// ---- prototypes ----
+
+int extended_key(SDL_Keycode sym, Uint16 mods);
+void handle_key(const SDL_KeyboardEvent& key);
+void handle_text(const char* text);
+void pump_events();
+void present();
+void window_refresh();
+void window_wait_events(int milliseconds);
+void window_idle_poll();
+void window_play_tone(double frequency, double seconds);
+void window_shutdown();
+bool open_audio();
+void guard_against_lost_window();
+
+// ---- functions ----
+
+// extended_key(sym, mods) is the code of a function, cursor or editing key
+// (keypad keys count as cursor keys while Num Lock is off), else 0.
+int extended_key(SDL_Keycode sym, Uint16 mods) {
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return keyboard::KEY_F1 + static_cast<int>(sym - SDLK_F1);
+    const bool keypad_moves = (mods & KMOD_NUM) == 0;
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return keyboard::KEY_ENTER;
+    case SDLK_BACKSPACE: return keyboard::KEY_BACKSPACE;
+    case SDLK_TAB: return keyboard::KEY_TAB;
+    case SDLK_ESCAPE: return keyboard::KEY_ESC;
+    case SDLK_HOME: return keyboard::KEY_HOME;
+    case SDLK_UP: return keyboard::KEY_UP;
+    case SDLK_PAGEUP: return keyboard::KEY_PGUP;
+    case SDLK_LEFT: return keyboard::KEY_LEFT;
+    case SDLK_RIGHT: return keyboard::KEY_RIGHT;
+    case SDLK_END: return keyboard::KEY_END;
+    case SDLK_DOWN: return keyboard::KEY_DOWN;
+    case SDLK_PAGEDOWN: return keyboard::KEY_PGDN;
+    case SDLK_INSERT: return keyboard::KEY_INS;
+    case SDLK_DELETE: return keyboard::KEY_DEL;
+    default: break;
+    }
+    if (!keypad_moves) return 0;
+    switch (sym) {
+    case SDLK_KP_7: return keyboard::KEY_HOME;
+    case SDLK_KP_8: return keyboard::KEY_UP;
+    case SDLK_KP_9: return keyboard::KEY_PGUP;
+    case SDLK_KP_4: return keyboard::KEY_LEFT;
+    case SDLK_KP_6: return keyboard::KEY_RIGHT;
+    case SDLK_KP_1: return keyboard::KEY_END;
+    case SDLK_KP_2: return keyboard::KEY_DOWN;
+    case SDLK_KP_3: return keyboard::KEY_PGDN;
+    case SDLK_KP_0: return keyboard::KEY_INS;
+    case SDLK_KP_PERIOD: return keyboard::KEY_DEL;
+    default: return 0;
+    }
+}
+
+// handle_key(key) queues the code of a pressed special key or Ctrl+letter.
+// Ordinary characters come as text events instead, so each key arrives once.
+void handle_key(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const Uint16 mods = key.keysym.mod;
+    const bool ctrl = (mods & KMOD_CTRL) != 0 && (mods & KMOD_ALT) == 0;
+    if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
+        keyboard::push(keyboard::ctrl(static_cast<char>('A' + (sym - SDLK_a))));
+        return;
+    }
+    if (const int code = extended_key(sym, mods)) keyboard::push(code);
+}
+
+// handle_text(text) queues the printable characters typed, letters as
+// capitals. Characters outside ASCII have no key code of ours.
+void handle_text(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 32 || c > 126) continue;
+        keyboard::push((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    }
+}
+
+// pump_events() takes every waiting SDL event and acts on it.
+void pump_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            keyboard::end_input();
+            break;
+        case SDL_KEYDOWN:
+            handle_key(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            handle_text(event.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyboard::end_input();
+            picture_stale = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// present() copies the framebuffer into the window: palette to ARGB, then
+// scaled by the renderer's integer logical size with black bars around.
+void present() {
+    std::copy(&console::framebuffer[0][0], &console::framebuffer[0][0] + shown.size(), shown.begin());
+    size_t at = 0;
+    for (const auto& row : console::framebuffer)
+        for (uint8_t index : row) pixels[at++] = argb[index & 15];
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), console::WIDTH * static_cast<int>(sizeof(Uint32)));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    last_present = SDL_GetTicks64();
+    picture_stale = false;
+}
+
+// window_refresh() collects events (at most once a millisecond) and shows
+// the framebuffer when it has changed and the last picture is old enough,
+// or when the window asked for a picture.
+void window_refresh() {
+    refresh_entered = SDL_GetPerformanceCounter();
+    const Uint64 now = SDL_GetTicks64();
+    if (now != last_pump) {
+        last_pump = now;
+        pump_events();
+    }
+    if (picture_stale) {
+        present();
+    } else if (now - last_present >= FRAME_MS) {
+        if (std::equal(shown.begin(), shown.end(), &console::framebuffer[0][0])) {
+            last_present = now;  // nothing new: look again a frame later
+        } else {
+            present();
+        }
+    }
+}
+
+// window_wait_events(ms) sleeps until an event comes or the time is up,
+// showing the picture first.
+void window_wait_events(int milliseconds) {
+    window_refresh();
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+    window_refresh();
+}
+
+// window_idle_poll() rests a few milliseconds when the program polls an
+// empty keyboard again and again with next to nothing done in between (a
+// busy wait for a key). The search, which polls once per root move and
+// searches in between, never looks like that.
+void window_idle_poll() {
+    const double ticks_per_us = static_cast<double>(SDL_GetPerformanceFrequency()) / 1e6;
+    const double gap_us = static_cast<double>(refresh_entered - idle_left) / ticks_per_us;
+    if (idle_left != 0 && refresh_entered >= idle_left && gap_us <= BUSY_GAP_US) {
+        ++busy_polls;
+    } else {
+        busy_polls = 0;
+    }
+    if (busy_polls >= BUSY_POLLS) {
+        busy_polls = 0;
+        window_wait_events(BUSY_REST_MS);
+    }
+    idle_left = SDL_GetPerformanceCounter();
+}
+
+// open_audio() opens the audio device the first time a tone is played;
+// false (for good) when there is none.
+bool open_audio() {
+    if (audio_tried) return audio != 0;
+    audio_tried = true;
+    // The sound libraries print their search for a device on standard
+    // error; a machine without sound is normal here, so that text is hidden.
+    std::fflush(stderr);
+    const int saved_stderr = ::dup(STDERR_FILENO);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_stderr >= 0 && quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        SDL_AudioSpec have{};
+        want.freq = AUDIO_RATE;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (saved_stderr >= 0 && quiet >= 0) ::dup2(saved_stderr, STDERR_FILENO);
+    if (quiet >= 0) ::close(quiet);
+    if (saved_stderr >= 0) ::close(saved_stderr);
+    return audio != 0;
+}
+
+// window_play_tone(frequency, seconds) queues a square wave and returns
+// when its time is over, keeping the window live meanwhile. Without audio
+// (or for a frequency no one hears) the time passes in silence.
+void window_play_tone(double frequency, double seconds) {
+    // Step 1. Queue the samples of the wave.
+    if (seconds > 0 && open_audio() && frequency >= 20 && frequency <= 20000) {
+        const auto count = static_cast<size_t>(std::min(seconds, LONGEST_TONE) * AUDIO_RATE);
+        std::vector<Sint16> samples(count);
+        const double half_period = AUDIO_RATE / (2.0 * frequency);
+        for (size_t i = 0; i < count; ++i)
+            samples[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0)
+                             ? TONE_AMPLITUDE
+                             : static_cast<Sint16>(-TONE_AMPLITUDE);
+        SDL_ClearQueuedAudio(audio);
+        SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
+        SDL_PauseAudioDevice(audio, 0);
+    }
+    // Step 2. Let the time of the tone pass.
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(0.0, seconds) * 1000.0 + 0.5);
+    for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64())
+        window_wait_events(static_cast<int>(std::min<Uint64>(end - now, 10)));
+}
+
+// window_shutdown() closes audio, the window and SDL. A window destroyed
+// from outside is left alone: touching it again would only raise errors.
+void window_shutdown() {
+    if (audio != 0) SDL_CloseAudioDevice(audio);
+    audio = 0;
+    if (window_lost) return;
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_Quit();
+}
+
+#ifdef TARNOLIS_HAVE_XLIB
+// on_x_error(display, error) replaces Xlib's default reaction to an error,
+// which ends the program at once: a window destroyed from outside (BadWindow)
+// ends the input as the close button does, so the program quits through EN;
+// other errors are reported and passed over.
+int on_x_error(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow) {
+        window_lost = true;
+        keyboard::end_input();
+    } else {
+        std::fprintf(stderr, "tarnolis: X error %d (request %d) ignored\n", error->error_code, error->request_code);
+    }
+    return 0;
+}
+#endif
+
+// guard_against_lost_window() installs on_x_error when the window is an X11
+// window; Xlib is already loaded by SDL then, so it is looked up, not linked.
+void guard_against_lost_window() {
+#ifdef TARNOLIS_HAVE_XLIB
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    void* symbol = dlsym(RTLD_DEFAULT, "XSetErrorHandler");
+    if (symbol) reinterpret_cast<SetHandler>(symbol)(on_x_error);
+#endif
+}
+
+}  // namespace
+
+// start_window() opens the window at the largest whole multiple of 640 x 480
+// that fits the screen and installs it as the presenter.
+bool start_window() {
+    // Step 1. Start SDL's video and find the scale.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
+        return false;
+    }
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = std::max(1, std::min(usable.w / console::WIDTH, usable.h / console::HEIGHT));
+
+    // Step 2. The window, a renderer (any that works, software included) and
+    // the texture the framebuffer is copied into.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    window = SDL_CreateWindow("tarnolis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, console::WIDTH * scale,
+                              console::HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer)
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, console::WIDTH,
+                                    console::HEIGHT);
+    if (!texture) {
+        std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
+        window_shutdown();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, console::WIDTH, console::HEIGHT);
+    SDL_RenderSetLogicalSize(renderer, console::WIDTH, console::HEIGHT);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    for (int i = 0; i < 16; ++i) argb[i] = 0xFF000000u | console::palette[i];
+    SDL_StartTextInput();
+    guard_against_lost_window();
+
+    // Step 3. Hand the window to the core and show the first picture.
+    install_window(WindowHooks{window_refresh, window_wait_events, window_idle_poll, window_play_tone,
+                               window_shutdown});
+    present();
+    return true;
+}
+
 }  // namespace presenter

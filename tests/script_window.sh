@@ -1,0 +1,157 @@
+#!/bin/bash
+# The real window under a virtual X server: it opens at an integer scale,
+# its picture can be taken, and it closes on Ctrl+X, on the close button
+# (WM_DELETE_WINDOW) and when the window is destroyed from outside, each
+# time ending the program with status 0.
+#
+# Usage: script_window.sh TARNOLIS_BINARY SOURCE_DIR
+# The screenshot goes to $TARNOLIS_SCREENSHOT_DIR/window.png when that is set.
+set -u
+
+binary=$(readlink -f "$1")
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIPPED: Xvfb is not installed (apt-get install xvfb xdotool imagemagick)"
+    exit 0
+fi
+for tool in xdotool import identify; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "FAIL: $tool is missing (apt-get install xdotool imagemagick)"
+        exit 1
+    fi
+done
+
+work=$(mktemp -d /tmp/tarnolis-window-XXXXXX)
+xvfb_pid=""
+program_pid=""
+
+# Step 1. Whatever happens, stop what this script started and tidy up.
+cleanup() {
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/program.err" ] && sed 's/^/  program: /' "$work/program.err"
+    exit 1
+}
+
+# Step 2. A virtual screen of 1600 x 1200 on a display number Xvfb chooses
+# itself, so that parallel runs never collide.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+echo "display $DISPLAY"
+
+# start_program() runs the program in a fresh folder and waits for its
+# window; window_id is set to it.
+start_program() {
+    local folder="$work/run$1"
+    mkdir -p "$folder"
+    (cd "$folder" && exec "$binary" >"$work/program.out" 2>"$work/program.err") &
+    program_pid=$!
+    window_id=""
+    for _ in $(seq 100); do
+        window_id=$(xdotool search --name '^tarnolis$' 2>/dev/null | head -n1)
+        [ -n "$window_id" ] && break
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window opened"
+        sleep 0.2
+    done
+    [ -n "$window_id" ] || fail "no window titled tarnolis appeared"
+}
+
+# expect_end(how, seconds) waits for the program to end and checks status 0;
+# a command in $retry is repeated meanwhile (keys sent before the first
+# prompt are discarded by the program, as typed-ahead keys are).
+expect_end() {
+    local how=$1 limit=$2 status
+    for _ in $(seq $((limit * 4))); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        [ -n "${retry:-}" ] && eval "$retry" >/dev/null 2>&1
+        sleep 0.25
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on $how within $limit s"; fi
+    wait "$program_pid"
+    status=$?
+    program_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status on $how"
+    echo "ok: ended with status 0 on $how"
+}
+
+# Step 3. The window opens at twice 640 x 480 (the largest whole scale that
+# fits 1600 x 1200) and its picture can be taken.
+start_program 1
+geometry=$(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "1280x960" ] || fail "window is $geometry, expected 1280x960"
+echo "ok: window $geometry"
+sleep 1
+shot_dir=${TARNOLIS_SCREENSHOT_DIR:-$work}
+mkdir -p "$shot_dir"
+import -window root "$shot_dir/window.png" || fail "no screenshot"
+size=$(identify -format '%wx%h' "$shot_dir/window.png")
+[ "$size" = "1600x1200" ] || fail "screenshot is $size"
+echo "ok: screenshot $shot_dir/window.png"
+
+# Step 4. Ctrl+X at the prompt ends the program (the command EN).
+xdotool mousemove --window "$window_id" 640 480
+retry="xdotool mousemove --window $window_id 640 480 key ctrl+x"
+expect_end "Ctrl+X" 30
+
+# Step 5. The close button: the window manager's WM_DELETE_WINDOW message.
+if command -v python3 >/dev/null 2>&1; then
+    start_program 2
+    cat >"$work/close.py" <<'EOF'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1])
+event = XEvent()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.l[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+EOF
+    python3 "$work/close.py" "$window_id" || fail "could not send WM_DELETE_WINDOW"
+    retry=""
+    expect_end "the close button" 30
+else
+    echo "note: python3 missing, close button not tried"
+fi
+
+# Step 6. A window destroyed from outside ends the program as well.
+start_program 3
+xdotool windowclose "$window_id" 2>/dev/null
+retry=""
+expect_end "the window being destroyed" 30
+
+echo "PASS"
+exit 0
