@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
+#include "platform/sys_clock.h"
 #include "platform/tone.h"
 #include "screen/frame.h"
 #include "screen_reader.h"
@@ -193,6 +194,21 @@ TEST_F(FrameTest, ErrorSignalFlashesThreeTimesAndKeepsTheKey) {
     EXPECT_EQ(console::colour(), 7);
     ASSERT_TRUE(keyboard::key_waiting());
     EXPECT_EQ(keyboard::poll(), 'E');
+}
+
+TEST_F(FrameTest, ErrorSignalWaitsTwoSecondsPerFlashUnlessAKeyComes) {
+    // The clock is virtual here: waits and tones move it on at once.
+    const double tones = 3 * 3 / 18.2;
+    double start = sys_clock::elapsed();
+    signal_error();
+    double without_key = sys_clock::elapsed() - start;
+    EXPECT_GE(without_key, 6.0 + tones - 0.01);
+    EXPECT_LT(without_key, 6.0 + tones + 2.0);
+
+    keyboard::push('A');
+    start = sys_clock::elapsed();
+    signal_error();
+    EXPECT_LT(sys_clock::elapsed() - start, tones + 1.0);
 }
 
 TEST_F(FrameTest, HelpPagesZeroAndOne) {
