@@ -47,7 +47,7 @@ struct Outline {
     int mirrored_count;
 };
 
-// ---- the piece outlines ----
+// ---- variables: the piece outlines ----
 
 const Segment PAWN_PLAIN[] = {{-15, 20, 15, 20}};
 const Segment PAWN_MIRRORED[] = {
@@ -79,21 +79,19 @@ const Segment KING_MIRRORED[] = {{15, 20, 20, -5},  {20, -5, 15, -15},  {10, -5,
                                  {4, -10, 4, -5},   {4, -10, 9, -10},   {9, -15, 9, -10},  {9, -15, 4, -15},
                                  {4, -20, 4, -15}};
 
-template <int P, int M>
-constexpr Outline outline_of(const Segment (&plain)[P], const Segment (&mirrored)[M]) {
-    return {plain, P, mirrored, M};
-}
-
 // Outlines by piece type 1..6 (entry 0 unused).
+#define TARNOLIS_OUTLINE(plain, mirrored) \
+    { plain, static_cast<int>(std::size(plain)), mirrored, static_cast<int>(std::size(mirrored)) }
 const Outline OUTLINES[7] = {
     {nullptr, 0, nullptr, 0},
-    outline_of(PAWN_PLAIN, PAWN_MIRRORED),
-    outline_of(ROOK_PLAIN, ROOK_MIRRORED),
-    outline_of(BISHOP_PLAIN, BISHOP_MIRRORED),
+    TARNOLIS_OUTLINE(PAWN_PLAIN, PAWN_MIRRORED),
+    TARNOLIS_OUTLINE(ROOK_PLAIN, ROOK_MIRRORED),
+    TARNOLIS_OUTLINE(BISHOP_PLAIN, BISHOP_MIRRORED),
     {KNIGHT_PLAIN, static_cast<int>(std::size(KNIGHT_PLAIN)), nullptr, 0},
-    outline_of(QUEEN_PLAIN, QUEEN_MIRRORED),
-    outline_of(KING_PLAIN, KING_MIRRORED),
+    TARNOLIS_OUTLINE(QUEEN_PLAIN, QUEEN_MIRRORED),
+    TARNOLIS_OUTLINE(KING_PLAIN, KING_MIRRORED),
 };
+#undef TARNOLIS_OUTLINE
 
 // ---- functions ----
 
