@@ -20,6 +20,10 @@ for tool in xdotool import identify; do
     fi
 done
 
+# In a sanitizer build, the system libraries a window needs (D-Bus, the GL
+# driver) keep a few allocations until exit; those are not the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d /tmp/tarnolis-window-XXXXXX)
 xvfb_pid=""
 program_pid=""
