@@ -4,6 +4,27 @@
 #include "state/game_state.h"
 #include "state/rules.h"
 
+namespace {
+
+// line_attacks(cell, i, by_side) walks direction i from the target cell to
+// the first cell that is not empty and tells whether a piece of by_side
+// there attacks the target along it: a king only from the neighbouring
+// cell, any other piece when its direction run holds i (the run holds each
+// offset together with its negation). Anything else blocks the line.
+inline bool line_attacks(const int16_t* cell, int i, int by_side) {
+    const int step = direction_table[i];
+    const int16_t* at = cell + step;
+    while (*at == EMPTY) at += step;
+    // The border (100 or -100 once signed) and the other side's pieces
+    // (negative once signed) fall outside the types 1..6.
+    const int type = *at * by_side;
+    if (static_cast<unsigned>(type - 1) >= static_cast<unsigned>(KING)) return false;
+    if (type == KING) return at == cell + step;
+    return move_rules[type].first_direction <= i && i <= move_rules[type].last_direction;
+}
+
+}  // namespace
+
 // is_square_attacked(square, by_side) returns 1 at the first piece of by_side
 // found attacking the playing square, else 0. It looks outward from the
 // square: pawns, then knight jumps, then the eight lines.
@@ -18,32 +39,21 @@ int is_square_attacked(int square, int by_side) {
         if (cell[9] == -PAWN || cell[11] == -PAWN) return 1;
     }
 
-    // Step 2. Knight jumps pass over whatever stands in between.
-    const int knight = KNIGHT * by_side;
-    for (int i = 8; i < 16; ++i)
-        if (cell[direction_table[i]] == knight) return 1;
+    // Step 2. Knight jumps pass over whatever stands in between; all eight
+    // are looked at before the one test.
+    const int16_t knight = static_cast<int16_t>(KNIGHT * by_side);
+    const int16_t* jump = direction_table + 8;
+    const bool jumped = (cell[jump[0]] == knight) | (cell[jump[1]] == knight) | (cell[jump[2]] == knight) |
+                        (cell[jump[3]] == knight) | (cell[jump[4]] == knight) | (cell[jump[5]] == knight) |
+                        (cell[jump[6]] == knight) | (cell[jump[7]] == knight);
+    if (jumped) return 1;
 
-    // Step 3. Along each of the eight lines the first piece met decides: a
-    // piece of the side attacks when its direction run holds this line's
-    // index (the run holds each offset together with its negation), a king
-    // only from the neighbouring cell. Anything else blocks the line.
-    for (int i = 0; i < 8; ++i) {
-        const int step = direction_table[i];
-        int j = 1;
-        int16_t piece = cell[step];
-        while (piece == EMPTY) {
-            ++j;
-            piece = cell[j * step];
-        }
-        if (piece == BORDER) continue;
-        const int type = piece * by_side;
-        if (type <= 0) continue;  // the other side's piece blocks
-        if (type == KING) {
-            if (j == 1) return 1;
-            continue;
-        }
-        if (move_rules[type].first_direction <= i && i <= move_rules[type].last_direction) return 1;
-    }
+    // Step 3. The eight lines, in direction order; the first piece met on
+    // each decides for that line.
+    if (line_attacks(cell, 0, by_side) || line_attacks(cell, 1, by_side) || line_attacks(cell, 2, by_side) ||
+        line_attacks(cell, 3, by_side) || line_attacks(cell, 4, by_side) || line_attacks(cell, 5, by_side) ||
+        line_attacks(cell, 6, by_side) || line_attacks(cell, 7, by_side))
+        return 1;
 
     // Step 4. No attacker.
     return 0;

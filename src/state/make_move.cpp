@@ -29,26 +29,41 @@ struct DecodedMove {
 // into its hundreds, tens and units; a detail of 0 or -1 gives all zero.
 inline DecodedMove decode(const MoveRecord& record) {
     DecodedMove m;
-    m.from = record.code / 100;
-    m.to = record.code % 100;
-    const int detail = record.detail;
-    if (detail > 0) {
-        m.h = detail / 100;
-        m.p = detail % 100 / 10;
-        const int units = detail - 100 * m.h - 10 * m.p;
-        m.c = units <= 6 ? units : 0;
-    } else {
-        m.h = m.p = m.c = 0;
-    }
+    // Codes are positive; unsigned division is the cheaper kind.
+    const unsigned code = static_cast<uint16_t>(record.code);
+    m.from = static_cast<int>(code / 100);
+    m.to = static_cast<int>(code - 100 * (code / 100));
+    // A detail of 0 or below (plain moves and pawn steps) decodes as 0.
+    const unsigned d = record.detail > 0 ? static_cast<unsigned>(record.detail) : 0u;
+    m.h = static_cast<int>(d / 100);
+    const unsigned below = d - 100 * (d / 100);
+    m.p = static_cast<int>(below / 10);
+    const int units = static_cast<int>(below - 10 * (below / 10));
+    m.c = units <= 6 ? units : 0;
     return m;
 }
 
-// find_slot(list, first, square) is the first slot from first upwards whose
-// entry stands on square. The move came from the generator, so it exists.
-inline int find_slot(const PieceEntry* list, int first, int square) {
+// Where each side's pieces were last seen: slot_seen[side index][square] is
+// the slot of the entry that make or unmake last put on the square. It only
+// spares the list scans: a slot is used when its entry does stand on the
+// square (in a sound position one entry at most does), so entries changed
+// from outside (position loading, the editor) cost a scan, never a wrong
+// slot.
+int8_t slot_seen[2][BOARD_CELLS];
+
+// seen_of(side) is the side's row of slot_seen.
+inline int8_t* seen_of(int side) { return slot_seen[side > 0 ? 0 : 1]; }
+
+// find_slot(list, seen, first, square) is the first slot from first upwards
+// whose entry stands on square. The move came from the generator, so it
+// exists.
+inline int find_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
+    const int hint = seen[square];
+    if (hint >= first && list[hint].square == square) return hint;
     int slot = first;
     while (slot < PIECE_SLOTS - 1 && list[slot].square != square) ++slot;
     assert(list[slot].square == square);
+    seen[square] = static_cast<int8_t>(slot);
     return slot;
 }
 
@@ -60,6 +75,8 @@ void make_move(int index) {
     const int s = side_to_move;
     PieceEntry* own = pieces_of(s);
     PieceEntry* other = pieces_of(-s);
+    int8_t* own_seen = seen_of(s);
+    int8_t* other_seen = seen_of(-s);
 
     // Step 1. One more half-move in the game.
     half_move_count = wrap16(half_move_count + 1);
@@ -79,7 +96,9 @@ void make_move(int index) {
     int non_pawn = non_pawn_material[p - 1];
 
     // Step 4. The mover's entry, found from the king's slot upwards.
-    PieceEntry& mover = own[find_slot(own, 0, m.from)];
+    const int mover_slot = find_slot(own, own_seen, 0, m.from);
+    PieceEntry& mover = own[mover_slot];
+    own_seen[m.to] = static_cast<int8_t>(mover_slot);
     mover.square = static_cast<int16_t>(m.to);
     mover.move_count = wrap16(mover.move_count + 1);
     if (m.p > 0) mover.code = static_cast<int16_t>(m.p * s);
@@ -91,7 +110,7 @@ void make_move(int index) {
     if (m.h > 0) {
         if (board[m.h] != EMPTY) {
             board[m.h] = EMPTY;
-            const int slot = find_slot(other, 8, m.h);
+            const int slot = find_slot(other, other_seen, 8, m.h);
             other[slot].square = 0;
             second_piece[p] = static_cast<int16_t>(slot);
             balance -= PAWN_VALUE;
@@ -99,7 +118,7 @@ void make_move(int index) {
             ep_square[p] = static_cast<int16_t>(m.h);
         }
     } else if (m.c > 0) {
-        const int slot = find_slot(other, 1, m.to);
+        const int slot = find_slot(other, other_seen, 1, m.to);
         other[slot].square = 0;
         second_piece[p] = static_cast<int16_t>(slot);
         const int value = piece_value[m.c];
@@ -123,7 +142,8 @@ void make_move(int index) {
         const int rook_to = short_side ? m.to - 1 : m.to + 1;
         board[rook_from] = EMPTY;
         board[rook_to] = static_cast<int16_t>(ROOK * s);
-        const int slot = find_slot(own, 2, rook_from);
+        const int slot = find_slot(own, own_seen, 2, rook_from);
+        own_seen[rook_to] = static_cast<int8_t>(slot);
         own[slot].square = static_cast<int16_t>(rook_to);
         own[slot].move_count = wrap16(own[slot].move_count + 1);
         second_piece[p] = static_cast<int16_t>(slot);
@@ -144,6 +164,8 @@ void unmake_move(int index) {
     const int s = -side_to_move;
     PieceEntry* own = pieces_of(s);
     PieceEntry* other = pieces_of(-s);
+    int8_t* own_seen = seen_of(s);
+    int8_t* other_seen = seen_of(-s);
 
     // Step 1. One half-move fewer.
     half_move_count = wrap16(half_move_count - 1);
@@ -153,7 +175,9 @@ void unmake_move(int index) {
     const DecodedMove m = decode(record);
 
     // Step 3. The mover's entry goes back; a promoted piece is a pawn again.
-    PieceEntry& mover = own[find_slot(own, 0, m.to)];
+    const int mover_slot = find_slot(own, own_seen, 0, m.to);
+    PieceEntry& mover = own[mover_slot];
+    own_seen[m.from] = static_cast<int8_t>(mover_slot);
     mover.square = static_cast<int16_t>(m.from);
     mover.move_count = wrap16(mover.move_count - 1);
     if (m.p > 0) mover.code = static_cast<int16_t>(s * PAWN);
@@ -171,12 +195,14 @@ void unmake_move(int index) {
     if (m.h > 0 && m.c == PAWN) {
         board[m.h] = static_cast<int16_t>(-s);
         PieceEntry& victim = other[second_piece[p]];
+        other_seen[m.h] = static_cast<int8_t>(second_piece[p]);
         victim.square = static_cast<int16_t>(m.h);
         victim.code = static_cast<int16_t>(-s);
     } else if (m.c != 0) {
         const int16_t code = static_cast<int16_t>(-s * m.c);
         board[m.to] = code;
         PieceEntry& victim = other[second_piece[p]];
+        other_seen[m.to] = static_cast<int8_t>(second_piece[p]);
         victim.square = static_cast<int16_t>(m.to);
         victim.code = code;
     }
@@ -189,6 +215,7 @@ void unmake_move(int index) {
         board[rook_home] = static_cast<int16_t>(ROOK * s);
         board[rook_was] = EMPTY;
         PieceEntry& rook = own[second_piece[p]];
+        own_seen[rook_home] = static_cast<int8_t>(second_piece[p]);
         rook.square = static_cast<int16_t>(rook_home);
         rook.move_count = 0;
         castled[s] = 0;

@@ -38,6 +38,10 @@ struct Generator {
     int recapture_square;    // where the side's own previous move landed, -1 at depth 0
     int16_t pv_move;         // the principal variation's move for this depth
     int16_t killer[KILLER_SLOTS];
+    int bonus_from[1 + KILLER_SLOTS];  // the from-squares of those five codes
+    // Of the piece whose moves are being added:
+    bool check_bonus;        // one of the five codes starts on its square
+    int counts_mobility;     // 1 for a rook or bishop of the side to move, else 0
 };
 
 // stop_on_full_list(at_cursor) is the one fatal stop of the program: the
@@ -64,7 +68,22 @@ Generator open_generator(int top, int mobility_sum) {
     g.recapture_square = ply > 0 ? ply_to_square[ply - 1] : -1;
     g.pv_move = pv[0][ply];
     for (int k = 0; k < KILLER_SLOTS; ++k) g.killer[k] = killers[ply][k];
+    g.bonus_from[0] = g.pv_move / 100;
+    for (int k = 0; k < KILLER_SLOTS; ++k) g.bonus_from[1 + k] = g.killer[k] / 100;
+    g.check_bonus = true;
+    g.counts_mobility = 0;
     return g;
+}
+
+// enter_piece(g, f) prepares the adding of the moves from f: whether a
+// bonus code can match them at all, and whether the piece there (a rook or
+// a bishop of the side to move) counts its quiet moves into the mobility.
+inline void enter_piece(Generator& g, int f) {
+    bool any = false;
+    for (int from : g.bonus_from) any |= from == f;
+    g.check_bonus = any;
+    const int mover = board[f];
+    g.counts_mobility = (mover == ROOK * g.side) | (mover == BISHOP * g.side);
 }
 
 // close_generator(g) stores the generator's top and mobility back.
@@ -76,6 +95,7 @@ void close_generator(const Generator& g) {
 // ordering_bonus(g, code) is 500 for the principal variation's move, else
 // 250, 150, 100 or 50 for killer slot 0..3, else 0; the first match counts.
 inline int ordering_bonus(const Generator& g, int code) {
+    if (!g.check_bonus) return 0;
     if (code == g.pv_move) return PV_BONUS;
     for (int k = 0; k < KILLER_SLOTS; ++k)
         if (code == g.killer[k]) return KILLER_BONUS[k];
@@ -98,8 +118,7 @@ inline void put(Generator& g, int code, int detail, int score, bool at_cursor = 
 // quiet(g, f, q, detail) adds a move to an empty square: a rook or bishop
 // of the side to move counts the square's value into the mobility.
 inline void quiet(Generator& g, int f, int q, int detail) {
-    const int mover = board[f];
-    if (mover == ROOK * g.side || mover == BISHOP * g.side) g.mobility_sum += square_table[q];
+    g.mobility_sum += g.counts_mobility * square_table[q];
     const int code = f * 100 + q;
     put(g, code, detail, ordering_bonus(g, code));
 }
@@ -238,6 +257,7 @@ inline void castling_moves(Generator& g, const PieceEntry* list) {
     const int side = g.side;
     const int e = side > 0 ? 25 : 95;  // e1 or e8
     if (list[0].square != e || list[0].move_count != 0) return;
+    enter_piece(g, e);
     const int enemy = -side;
     if (unmoved_rook_on(list, e + 3, side) && board[e + 1] == EMPTY && board[e + 2] == EMPTY &&
         !is_square_attacked(e, enemy) && !is_square_attacked(e + 1, enemy) &&
@@ -266,6 +286,7 @@ void generate_moves(int mode) {
     for (int slot = PIECE_SLOTS - 1; slot >= 0; --slot) {
         const int f = list[slot].square;
         if (f == 0) continue;
+        enter_piece(g, f);
         const int type = std::abs(list[slot].code);
         if (type == PAWN) {
             // Steps 4 and 5. Pawn steps, double steps, captures, promotions.
@@ -294,6 +315,7 @@ void generate_moves(int mode) {
 // and its ordering bonus; a rook or bishop move counts into the mobility.
 void add_quiet_move(int from, int to) {
     Generator g = open_generator(move_list_top, mobility[ply]);
+    enter_piece(g, from);
     quiet(g, from, to, 0);
     close_generator(g);
 }
@@ -303,6 +325,7 @@ void add_quiet_move(int from, int to) {
 // capturer's, plus 300 for a recapture and the ordering bonus.
 void add_capture(int from, int to) {
     Generator g = open_generator(move_list_top, mobility[ply]);
+    enter_piece(g, from);
     capture(g, from, to);
     close_generator(g);
 }
@@ -311,6 +334,7 @@ void add_capture(int from, int to) {
 // q; none when q holds a king.
 void add_promotions(int from, int to) {
     Generator g = open_generator(move_list_top, mobility[ply]);
+    enter_piece(g, from);
     promotions(g, from, to);
     close_generator(g);
 }
