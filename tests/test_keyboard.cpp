@@ -63,17 +63,18 @@ bool cell_shows(int row, int column, unsigned char c, int colour) {
     return true;
 }
 
-TEST(KeyScriptParse, CharactersNamesCommentsAndLineEnds) {
+TEST(KeyScriptParse, CharactersNamesCommentsAndLayout) {
     struct Case {
         const char* script;
         std::vector<int> keys;
     };
     const Case cases[] = {
         {"e2E4<Enter>", {'E', '2', 'E', '4', 13}},
-        {"<esc><TAB><Backspace><F1><f10><Ctrl+A><ctrl+z><Lt><Hash>", {27, 9, 8, 314, 323, 1, 26, '<', '#'}},
+        {"<esc><TAB><Backspace><F1><f10><Ctrl+A><ctrl+z><Lt><Hash><Space>", {27, 9, 8, 314, 323, 1, 26, '<', '#', ' '}},
         {"<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>",
          {327, 335, 330, 332, 326, 334, 328, 336, 337, 338}},
-        {"a# comment with <Foo> in it\nb\r\n c>", {'A', 'B', ' ', 'C', '>'}},
+        {"a# comment with <Foo> in it\nb\r\n c>", {'A', 'B', 'C', '>'}},
+        {"e2e4<Enter>   \t<wait>", {'E', '2', 'E', '4', 13, -1}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -81,10 +82,7 @@ TEST(KeyScriptParse, CharactersNamesCommentsAndLineEnds) {
         std::string error;
         ASSERT_TRUE(key_script::parse(c.script, items, error)) << c.script << ": " << error;
         std::vector<int> got;
-        for (const auto& item : items) {
-            EXPECT_EQ(item.kind, key_script::Item::Kind::key);
-            got.push_back(item.key);
-        }
+        for (const auto& item : items) got.push_back(item.kind == key_script::Item::Kind::key ? item.key : -1);
         EXPECT_EQ(got, c.keys) << c.script;
     }
 }

@@ -40,7 +40,7 @@ const NamedKey named_keys[] = {
     {"left", keyboard::KEY_LEFT},   {"right", keyboard::KEY_RIGHT}, {"home", keyboard::KEY_HOME},
     {"end", keyboard::KEY_END},     {"pgup", keyboard::KEY_PGUP},   {"pgdn", keyboard::KEY_PGDN},
     {"ins", keyboard::KEY_INS},     {"del", keyboard::KEY_DEL},     {"lt", '<'},
-    {"hash", '#'},
+    {"hash", '#'},  {"space", ' '},
 };
 
 std::vector<Item> steps;      // the script being played
@@ -158,7 +158,10 @@ bool parse(std::string_view text, std::vector<Item>& items, std::string& error) 
             ++i;
             continue;
         }
-        if (c == '\r') {
+        // Blanks only lay the script out ("e2e4<Enter>   <wait>d7d5"), so that
+        // no stray key stands between a key and the marker after it; <Space>
+        // and <Tab> type them.
+        if (c == '\r' || c == ' ' || c == '\t') {
             ++i;
             continue;
         }

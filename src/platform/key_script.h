@@ -2,11 +2,12 @@
 // headless runner.
 //
 // Every character is one key press (lower-case letters give their capitals),
-// line ends are ignored, '#' starts a comment up to the end of the line, and
-// a name in angle brackets is one key: <Enter> <Esc> <Tab> <Backspace>
-// <F1>..<F10> <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins>
-// <Del> <Ctrl+A>..<Ctrl+Z>, <Lt> for '<' itself and <Hash> for '#'. Names
-// are matched without regard to case. Two markers steer the timing:
+// except that line ends, blanks and tabs only lay the script out, '#' starts
+// a comment up to the end of the line, and a name in angle brackets is one
+// key: <Enter> <Esc> <Tab> <Backspace> <F1>..<F10> <Up> <Down> <Left> <Right>
+// <Home> <End> <PgUp> <PgDn> <Ins> <Del> <Ctrl+A>..<Ctrl+Z>, <Space> for a
+// blank, <Lt> for '<' itself and <Hash> for '#'. Names are matched without
+// regard to case. Two markers steer the timing:
 // <wait> holds the keys after it until the program next begins a command
 // prompt, and <sleep:S> lets S seconds of the clock pass before the next key.
 #pragma once
