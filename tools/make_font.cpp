@@ -28,6 +28,8 @@ static const unsigned cp437[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// read_gz(path) is the whole uncompressed content of a gzip file (empty when
+// it cannot be read).
 static std::vector<unsigned char> read_gz(const char* path) {
     std::vector<unsigned char> data;
     gzFile f = gzopen(path, "rb");
@@ -39,6 +41,9 @@ static std::vector<unsigned char> read_gz(const char* path) {
     return data;
 }
 
+// main(FONT, OUT) writes the glyph table: Step 1 reads the PSF header,
+// Step 2 maps Unicode code points to glyphs through the font's table,
+// Step 3 writes the glyph of every code page 437 code.
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_font FONT.psf.gz OUT.cpp\n");

@@ -125,8 +125,10 @@ void handle_key(const SDL_KeyboardEvent& key) {
 }
 
 // handle_text(text) queues the printable characters typed, letters as
-// capitals. Characters outside ASCII have no key code of ours.
+// capitals. Characters outside ASCII have no key code of ours, and neither
+// has a letter typed with the left Alt key held.
 void handle_text(const char* text) {
+    if ((SDL_GetModState() & KMOD_LALT) != 0) return;
     for (const char* p = text; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         if (c < 32 || c > 126) continue;
