@@ -176,9 +176,9 @@ TEST_F(Keyboard, WaitAtTheStartIsLetGoByTheFirstPrompt) {
     EXPECT_EQ(next_key(), 'A');
 }
 
-TEST_F(Keyboard, WaitWithoutAPromptIsLetGoAfterAnHourInsteadOfHanging) {
+TEST_F(Keyboard, WaitWithoutAPromptIsLetGoAfterTenMinutesInsteadOfHanging) {
     start("<wait>A");
-    sys_clock::wait_or_key(3599);
+    sys_clock::wait_or_key(599);
     EXPECT_FALSE(keyboard::key_waiting());
     sys_clock::wait_or_key(2);
     EXPECT_EQ(next_key(), 'A');

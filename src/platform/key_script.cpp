@@ -21,7 +21,7 @@ namespace {
 // A <wait> that has held its keys this long on the clock without the program
 // ever coming back to its prompt is let go, so that a script which waits in
 // the wrong place cannot hang the program.
-constexpr double LONGEST_WAIT = 3600.0;
+constexpr double LONGEST_WAIT = 600.0;
 
 constexpr double LONGEST_SLEEP = 1.0e6;
 
