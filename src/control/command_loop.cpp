@@ -151,8 +151,8 @@ void computer_turn() {
 
 // play_user_move(text, t0) plays the text as the user's move. A refused
 // move gives the error signal and puts the cursor on e2; its time counts
-// towards the next try. A played move is charged to the mover's clock;
-// then the computer answers unless the user plays both sides, in which
+// towards the next try. A played move is charged to the mover's clock,
+// which is stored at once; then the computer answers unless the user plays both sides, in which
 // case the other side's turn begins at once.
 Entry play_user_move(const std::string& text, float& turn_start) {
     int played = play_move_text(text);
@@ -169,6 +169,10 @@ Entry play_user_move(const std::string& text, float& turn_start) {
     } else {
         black_clock = wrap16(black_clock + seconds);
     }
+    // The clocks are stored as soon as they change, so the time of this
+    // move is not lost when the program ends before the next one.
+    write_setting(SET_WHITE_CLOCK, white_clock);
+    write_setting(SET_BLACK_CLOCK, black_clock);
     show_clocks();
     if (play_mode >= 2) {
         // Each side's clock counts only its own thinking time.

@@ -1,0 +1,294 @@
+// Whole-program runs of a game: the headless program driven by the key
+// scripts in tests/keys, each run in a fresh folder, checked through the
+// files it writes and its screenshot.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "control/startup.h"
+#include "platform/console.h"
+#include "platform/record_file.h"
+#include "state/fen.h"
+#include "state/game_state.h"
+#include "support.h"
+
+namespace {
+
+// ---- helpers ----
+
+// A screenshot read back as palette numbers (-1 for a colour outside it).
+struct Screen {
+    std::vector<int> pixels;
+    bool read(const std::string& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+        if (image.width != console::WIDTH || image.height != console::HEIGHT) return false;
+        pixels.assign(console::WIDTH * console::HEIGHT, -1);
+        for (size_t p = 0; p < pixels.size(); ++p) {
+            uint32_t colour = (uint32_t{rgb[3 * p]} << 16) | (uint32_t{rgb[3 * p + 1]} << 8) | rgb[3 * p + 2];
+            for (int c = 0; c < 16; ++c)
+                if (console::palette[c] == colour) pixels[p] = c;
+        }
+        return true;
+    }
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * console::WIDTH + x]; }
+    // count(colour, cx, cy) counts the pixels of a colour inside the square
+    // centred at (cx, cy).
+    int count(int colour, int cx, int cy) const {
+        int n = 0;
+        for (int y = cy - 23; y <= cy + 23; ++y)
+            for (int x = cx - 23; x <= cx + 23; ++x) n += at(x, y) == colour;
+        return n;
+    }
+    // same_board(other) compares the board area, labels included.
+    bool same_board(const Screen& other) const {
+        for (int y = 48; y < console::HEIGHT; ++y)
+            for (int x = 0; x < 416; ++x)
+                if (at(x, y) != other.at(x, y)) return false;
+        return true;
+    }
+};
+
+// The pixel centre of a square with white at the bottom.
+int centre_x(const char* name) { return 44 + 48 * (name[0] - 'a'); }
+int centre_y(const char* name) { return 88 + 48 * ('8' - name[1]); }
+
+constexpr int HATCH_COLOUR = 1;
+
+// The records of a file of 2-byte records, from record 1 at index 1.
+std::vector<int> records(const std::string& path) {
+    std::string bytes = read_file(path);
+    std::vector<int> out(1, 0);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    return out;
+}
+
+// write_records(path, values) writes a file of 2-byte records.
+void write_records(const std::string& path, const std::vector<int>& values) {
+    std::string bytes;
+    for (int v : values) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    write_file(path, bytes);
+}
+
+// write_position_file(path, fen) writes a position file of 228 records.
+void write_position_file(const std::string& path, const std::string& fen) {
+    reset_game_state();
+    load_default_evaluation_tables();
+    std::string error;
+    ASSERT_TRUE(set_position_from_fen(fen, error)) << error;
+    std::vector<int> r(228, 0);
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) r[cell] = board[cell];
+    r[120] = half_move_count;
+    r[121] = castled[-1];
+    r[122] = 0;
+    r[123] = castled[1];
+    r[124] = ep_square[0];
+    r[125] = non_pawn_material[0];
+    r[126] = material[0];
+    r[127] = ply_first_move[0];
+    r[128] = ply;
+    r[129] = side_to_move;
+    r[130] = search_stop;
+    r[131] = 35;
+    for (int i = 0; i < PIECE_SLOTS; ++i) {
+        r[132 + 3 * i] = white_pieces[i].code;
+        r[133 + 3 * i] = white_pieces[i].square;
+        r[134 + 3 * i] = white_pieces[i].move_count;
+        r[180 + 3 * i] = black_pieces[i].code;
+        r[181 + 3 * i] = black_pieces[i].square;
+        r[182 + 3 * i] = black_pieces[i].move_count;
+    }
+    write_records(path, r);
+}
+
+// A run of the program in the test's folder.
+class GameRun : public ::testing::Test {
+protected:
+    // run(script, env) runs the program on tests/keys/<script>; the exit
+    // status. The screenshot goes to <script>.png, standard error to
+    // stderr.txt.
+    int run(const std::string& script, const std::string& env = "") {
+        std::string command = env + " " + tarnolis_binary() + " --headless --keys " + source_dir() + "/tests/keys/" +
+                              script + " --screenshot " + script + ".png --printer printer.txt 2> stderr.txt";
+        return run_command(command);
+    }
+    std::string errors() { return read_file("stderr.txt"); }
+    Screen screen(const std::string& script) {
+        Screen s;
+        EXPECT_TRUE(s.read(script + ".png")) << script;
+        return s;
+    }
+    // game() is the game record as (code, piece, detail) triples after
+    // records 1 and 2.
+    std::vector<std::vector<int>> moves(int count) {
+        std::vector<int> r = records("aktuagam.tnl");
+        std::vector<std::vector<int>> out;
+        for (int k = 1; k <= count && 3 * k + 2 < static_cast<int>(r.size()); ++k)
+            out.push_back({r[3 * k], r[3 * k + 1], r[3 * k + 2]});
+        return out;
+    }
+
+    TempDir dir_;
+};
+
+// The default settings, with the play mode and the printing switch chosen.
+void write_settings(int play_mode, int print) {
+    write_records("tarnolis.ini", {0, 7, 6, 7, print, play_mode, 2, 0, 0});
+}
+
+// ---- tests ----
+
+TEST_F(GameRun, GameTypedMoveByMoveIsStoredPrintedAndResumed) {
+    write_settings(1, 1);
+    ASSERT_EQ(run("full_game.keys"), 0);
+    EXPECT_EQ(errors(), "");
+
+    std::vector<int> r = records("aktuagam.tnl");
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[1], 23);
+    EXPECT_EQ(r[2], 0);
+    const std::vector<std::vector<int>> expected = {
+        {3555, 1, 4500}, {8464, 1, 7400}, {5565, 1, -1},  {8666, 1, 7600}, {6576, 1, 6601}, {9273, 4, 0},
+        {7687, 1, 1},    {9375, 3, 0},    {8798, 4, 42},  {9474, 5, 0},    {2746, 4, 0},    {9593, 6, 8},
+        {2635, 3, 0},    {8868, 1, 7800}, {2527, 6, 7},   {6858, 1, -1},   {3444, 1, -1},   {5848, 1, -1},
+        {2243, 4, 0},    {4837, 1, 1},    {3141, 1, -1},  {3726, 5, 52},   {2726, 6, 5},
+    };
+    EXPECT_EQ(moves(23), expected);
+
+    // The clocks: the refused move's error signal counts towards white's
+    // next move, the ten seconds of the promotion prompt towards black's.
+    std::vector<int> settings = records("tarnolis.ini");
+    ASSERT_EQ(settings.size(), 10u);
+    EXPECT_EQ(settings[6], 2);
+    EXPECT_GE(settings[8], 6);
+    EXPECT_GE(settings[9], 10);
+
+    EXPECT_EQ(read_file("printer.txt"),
+              "  1.    e2-e4\t    d7-d5\n"
+              "  2.    e4-e5\t    f7-f5\n"
+              "  3.    e5xf6\t   Nb8-c6\n"
+              "  4.    f6xg7\t   Bc8-e6\n"
+              "  5.   Ng7xh8N\t   Qd8-d6\n"
+              "  6.   Ng1-f3\t    0-0-0\n"
+              "  7.   Bf1-e2\t    h7-h5\n"
+              "  8.     0-0 \t    h5-h4\n"
+              "  9.    d2-d3\t    h4-h3\n"
+              " 10.   Nb1-c3\t    h3xg2\n"
+              " 11.    a2-a3\t   Qg2xf1Q\n"
+              " 12.   Kg1xf1\t");
+
+    // The final position: the promoted knight on h8, the white king on f1.
+    Screen played = screen("full_game.keys");
+    EXPECT_GT(played.count(15, centre_x("h8"), centre_y("h8")), 100);
+    EXPECT_GT(played.count(15, centre_x("f1"), centre_y("f1")), 100);
+    EXPECT_GT(played.count(HATCH_COLOUR, centre_x("f1"), centre_y("f1")), 0);
+
+    // A second start replays the game: the same records, clocks and screen,
+    // and nothing is printed again.
+    std::string printed_before = read_file("printer.txt");
+    std::string game_before = read_file("aktuagam.tnl");
+    std::string settings_before = read_file("tarnolis.ini");
+    ASSERT_EQ(run("resume.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(read_file("aktuagam.tnl"), game_before);
+    EXPECT_EQ(read_file("tarnolis.ini"), settings_before);
+    EXPECT_EQ(read_file("full_game.keys.png"), read_file("resume.keys.png"));
+    EXPECT_EQ(read_file("printer.txt"), printed_before);
+}
+
+TEST_F(GameRun, RefusedMovePutsTheCursorOnE2) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("refused_move.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    std::vector<int> r = records("aktuagam.tnl");
+    EXPECT_EQ(r[1], 1);
+    Screen s = screen("refused_move.keys");
+    EXPECT_GT(s.count(HATCH_COLOUR, centre_x("e2"), centre_y("e2")), 100);
+    EXPECT_EQ(s.count(HATCH_COLOUR, centre_x("e4"), centre_y("e4")), 0);
+    EXPECT_EQ(records("tarnolis.ini")[9], 0) << "a refused move charges no time";
+}
+
+TEST_F(GameRun, TakeBackTwiceThenANewFirstMove) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("take_back_twice.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    std::vector<int> r = records("aktuagam.tnl");
+    EXPECT_EQ(r[1], 1);
+    // Half-move 1 is overwritten; half-move 2 stays in place beyond the count.
+    EXPECT_EQ(moves(2), (std::vector<std::vector<int>>{{2746, 4, 0}, {8565, 1, 7500}}));
+
+    // The board is the one of a game that began with Nf3.
+    Screen taken_back = screen("take_back_twice.keys");
+    write_records("aktuagam.tnl", {0, 0});
+    write_settings(1, 0);
+    ASSERT_EQ(run("knight_first.keys"), 0);
+    EXPECT_TRUE(taken_back.same_board(screen("knight_first.keys")));
+}
+
+TEST_F(GameRun, MoveListingOfASetUpPositionWithFiftyMoves) {
+    write_position_file("lastpos.tnl", "4k3/8/8/8/3Q4/8/8/R3K2R w - - 0 1");
+    write_records("aktuagam.tnl", {0, 1});
+    write_settings(1, 0);
+    ASSERT_EQ(run("list_moves.keys"), 0);
+    // One key for each wait of the listing: a wrong count leaves a <wait>
+    // of the script stranded, which the runner reports.
+    EXPECT_EQ(errors(), "");
+    std::vector<int> r = records("aktuagam.tnl");
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 1);
+    EXPECT_EQ(r[3], 2535);
+}
+
+TEST_F(GameRun, DamagedStoredMoveEndsTheReplayAndIsOverwritten) {
+    write_records("aktuagam.tnl", {4, 0, 3555, 1, 4500, 8565, 1, 7500, 9999, 1, 0, 2746, 4, 0});
+    write_settings(1, 0);
+    ASSERT_EQ(run("continue_game.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    std::vector<int> r = records("aktuagam.tnl");
+    EXPECT_EQ(r[1], 3);
+    EXPECT_EQ(moves(4), (std::vector<std::vector<int>>{
+                            {3555, 1, 4500}, {8565, 1, 7500}, {2243, 4, 0}, {2746, 4, 0}}));
+    Screen s = screen("continue_game.keys");
+    EXPECT_GT(s.count(15, centre_x("c3"), centre_y("c3")), 100);
+    EXPECT_EQ(s.count(15, centre_x("f3"), centre_y("f3")), 0);
+}
+
+TEST_F(GameRun, ArrowKeysAndEnterBuildMoves) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("cursor_move.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(records("aktuagam.tnl")[1], 2);
+    EXPECT_EQ(moves(2), (std::vector<std::vector<int>>{{3555, 1, 4500}, {8565, 1, 7500}}));
+}
+
+TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("midnight.keys", "TARNOLIS_START_TIME=86390"), 0);
+    EXPECT_EQ(errors(), "");
+    std::vector<int> settings = records("tarnolis.ini");
+    EXPECT_GE(settings[8], 20);
+    EXPECT_LE(settings[8], 21);
+    EXPECT_EQ(settings[9], 0);
+}
+
+TEST_F(GameRun, ComputerTurnsReturnToThePrompt) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("computer_turns.keys"), 0);
+    std::vector<int> r = records("aktuagam.tnl");
+    ASSERT_GE(r.size(), 6u);
+    EXPECT_EQ(r[3], 3555);
+}
+
+}  // namespace
