@@ -34,9 +34,9 @@ struct Width {
     int first, last, columns;
 };
 const Width PLACE_WIDTHS[] = {
-    {1, 5, 3},      // help page 0 keys at column 55, texts from column 58
+    {1, 5, 2},      // help page 0 keys at column 55, a blank before the texts at 58
     {6, 10, 22},    // help page 0 texts, columns 58..79
-    {11, 16, 6},    // help page 1 keys at column 55, texts from column 61
+    {11, 16, 5},    // help page 1 keys at column 55, a blank before the texts at 61
     {17, 22, 19},   // help page 1 texts, columns 61..79
     {23, 28, 24},   // level help page from column 55
     {30, 30, 24},   //
