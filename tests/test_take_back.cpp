@@ -1,12 +1,15 @@
-// The move listing of the BR command: the count, three entries a row and
-// pages of 43 entries. (Take-back itself reloads the whole game and is
-// tested with the whole program in test_game_run.)
+// Take-back on the default data files, and the move listing of the BR
+// command: the count, three entries a row and pages of 43 entries.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 
+#include "control/messages.h"
+#include "control/move_entry.h"
 #include "control/notation.h"
+#include "control/startup.h"
 #include "control/take_back.h"
 #include "game_support.h"
 #include "screen/frame.h"
@@ -15,6 +18,67 @@ namespace {
 
 using namespace game_test;
 using screen_reader::text;
+
+// A game on the default data files in the test's folder, from the
+// standard position.
+class TakeBackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_game_state();
+        console::set_graphics_mode();
+        write_missing_data_files();
+        open_data_files();
+        load_evaluation_file();
+        notation_letter[0] = notation_letter[1] = ' ';
+        load_piece_letters();
+        read_play_settings();
+        load_position(1);
+        keyboard::discard_all();
+    }
+    void TearDown() override { record_file::close_all(); }
+    TempDir dir_;
+};
+
+TEST_F(TakeBackTest, EachTakeBackRemovesOneHalfMoveKeepingTheClocks) {
+    int16_t start[BOARD_CELLS];
+    std::memcpy(start, board, sizeof board);
+    ASSERT_EQ(play_move_text("E2E4"), 1);
+    white_clock = 12;
+    ASSERT_EQ(play_move_text("E7E5"), 1);
+    black_clock = 30;
+    write_setting(SET_BLACK_CLOCK, black_clock);
+
+    take_back();
+    EXPECT_EQ(half_move_count, 1);
+    EXPECT_EQ(game_record(1), 1);
+    EXPECT_EQ(board[sq("e4")], PAWN);
+    EXPECT_EQ(board[sq("e7")], -PAWN);
+    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(white_clock, 12);
+    EXPECT_EQ(black_clock, 30);
+    EXPECT_EQ(game_record(6), 8565) << "the taken-back half-move stays beyond the count";
+
+    take_back();
+    EXPECT_EQ(half_move_count, 0);
+    EXPECT_EQ(game_record(1), 0);
+    EXPECT_EQ(std::memcmp(start, board, sizeof board), 0);
+    EXPECT_EQ(side_to_move, WHITE);
+    EXPECT_EQ(book_node, 1) << "the book walk starts again";
+    EXPECT_EQ(replaying, 0);
+}
+
+TEST_F(TakeBackTest, AtTheStartNothingIsWrittenAndTheGameIsLoadedAgain) {
+    // A game record whose first stored move is damaged: the replay stops
+    // before it, so the game stands at its start with a count of 3.
+    record_file::write_int(CH_GAME, 1, 3);
+    record_file::write_int(CH_GAME, 3, 9999);
+    load_position(0);
+    ASSERT_EQ(half_move_count, 0);
+    take_back();
+    EXPECT_EQ(game_record(1), 3);
+    EXPECT_EQ(half_move_count, 0);
+    EXPECT_EQ(board[sq("e2")], PAWN);
+}
 
 class ListMovesTest : public GameTest {
 protected:

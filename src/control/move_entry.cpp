@@ -101,7 +101,9 @@ void ask_promotion_piece(std::string& text) {
     // Step 1. Note the start of the wait.
     float start = sys_clock::seconds_since_midnight();
 
-    // Step 2. The prompt: message 65, then the four letters in brackets.
+    // Step 2. The prompt, on a prompt line cleared of the typed text:
+    // message 65, then the four letters in brackets.
+    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
     console::locate(PROMPT_ROW, PROMPT_COLUMN);
     show_message(65);
     std::string letters = " (";
