@@ -20,6 +20,7 @@
 #include "platform/record_file.h"
 #include "screen_reader.h"
 #include "state/game_state.h"
+#include "state/rules.h"
 #include "support.h"
 
 namespace {
@@ -486,6 +487,72 @@ TEST_F(StartupTest, ReplayWithoutMovesOrWithARefusedMoveEndsCleanly) {
     EXPECT_EQ(replaying, 0);
     EXPECT_EQ(half_move_count, 30);
     EXPECT_EQ(board[64], -PAWN);
+}
+
+// The state as a position file, to check what a load has left.
+Records position_of_state() {
+    Records r(POSITION_RECORDS, 0);
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) r[cell] = board[cell];
+    r[120] = half_move_count;
+    r[121] = castled[-1];
+    r[122] = castled[0];
+    r[123] = castled[1];
+    r[124] = ep_square[0];
+    r[125] = non_pawn_material[0];
+    r[126] = material[0];
+    r[127] = ply_first_move[0];
+    r[128] = ply;
+    r[129] = side_to_move;
+    r[130] = search_stop;
+    r[131] = cursor_square;
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        const PieceEntry& w = white_pieces[slot];
+        const PieceEntry& b = black_pieces[slot];
+        r[132 + 3 * slot] = w.code;
+        r[133 + 3 * slot] = w.square;
+        r[134 + 3 * slot] = w.move_count;
+        r[180 + 3 * slot] = b.code;
+        r[181 + 3 * slot] = b.square;
+        r[182 + 3 * slot] = b.move_count;
+    }
+    return r;
+}
+
+// Randomly damaged position files never leave an unsound position behind,
+// and every move generated in what is loaded can be made and taken back.
+TEST_F(StartupTest, RandomlyDamagedPositionFilesLeaveASoundPosition) {
+    uint32_t state = 12345;
+    auto next = [&state](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(range));
+    };
+    load_default_evaluation_tables();
+    int accepted = 0;
+    for (int round = 0; round < 1500; ++round) {
+        SetUpPosition position;
+        for (int k = 0, damages = 1 + next(3); k < damages; ++k) {
+            int record = next(POSITION_RECORDS);
+            int value = next(4) == 0 ? next(400) - 200 : next(15) - 7;
+            position.r[static_cast<size_t>(record)] = static_cast<int16_t>(value);
+        }
+        write_records("lastpos.tnl", position.r);
+        set_game(1, 0);
+        set_game(2, 1);
+        testing::internal::CaptureStderr();
+        load_position(0);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (err.empty()) ++accepted;
+        Records loaded = position_of_state();
+        std::string reason;
+        ASSERT_TRUE(position_records_valid(loaded.data(), reason)) << "round " << round << ": " << reason;
+        generate_moves(1);
+        for (int i = ply_first_move[0]; i < ply_first_move[1]; ++i) {
+            make_move(i);
+            unmake_move(i);
+        }
+        ASSERT_EQ(position_of_state(), loaded) << "round " << round;
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 // The program itself, started in an empty folder and ended at once.
