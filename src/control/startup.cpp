@@ -521,8 +521,8 @@ void load_position(int mode) {
     // next start brings the previous game back.
     const char* name = STANDARD_POSITION_FILE;
     if (mode == 1) {
+        record_file::write_int(CH_GAME, GAME_COUNT, 0);  // first: the old moves are gone
         record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
-        record_file::write_int(CH_GAME, GAME_COUNT, 0);
         book_node = 1;
         white_clock = 0;
         black_clock = 0;
