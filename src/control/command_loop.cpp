@@ -107,7 +107,12 @@ std::string read_input(float& turn_start) {
         show_message(86);
         console::print(": ");
         console::print(text);
-        if (submitted) return text;
+        if (submitted) {
+            // The command runs outside the prompt: its own waits for keys
+            // (answers, pages, the computer's search) are no prompt.
+            keyboard::set_context(keyboard::Context::other);
+            return text;
+        }
     }
 }
 
