@@ -283,6 +283,16 @@ TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
     EXPECT_EQ(settings[9], 0);
 }
 
+TEST_F(GameRun, PlayModeGoesRoundAndIsStored) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("play_mode_round.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(records("tarnolis.ini")[6], 1);
+    write_settings(2, 0);
+    ASSERT_EQ(run("play_mode_round.keys"), 0);
+    EXPECT_EQ(records("tarnolis.ini")[6], 2);
+}
+
 TEST_F(GameRun, ComputerTurnsReturnToThePrompt) {
     write_settings(1, 0);
     ASSERT_EQ(run("computer_turns.keys"), 0);

@@ -12,6 +12,7 @@
 #include "control/startup.h"
 #include "control/take_back.h"
 #include "game_support.h"
+#include "platform/printer.h"
 #include "screen/frame.h"
 
 namespace {
@@ -65,6 +66,17 @@ TEST_F(TakeBackTest, EachTakeBackRemovesOneHalfMoveKeepingTheClocks) {
     EXPECT_EQ(side_to_move, WHITE);
     EXPECT_EQ(book_node, 1) << "the book walk starts again";
     EXPECT_EQ(replaying, 0);
+}
+
+TEST_F(TakeBackTest, PrintedRecordGoesOnFromANewLine) {
+    printer::set_path(dir_.path() + "/printer.txt");
+    write_setting(SET_PRINT, 1);
+    ASSERT_EQ(play_move_text("E2E4"), 1);
+    take_back();
+    ASSERT_EQ(play_move_text("D2D4"), 1);
+    ASSERT_EQ(play_move_text("D7D5"), 1);
+    printer::set_path("tarnolis.prn");
+    EXPECT_EQ(read_file(dir_.path() + "/printer.txt"), "  1.    e2-e4\t\n  1.    d2-d4\t    d7-d5\n");
 }
 
 TEST_F(TakeBackTest, AtTheStartNothingIsWrittenAndTheGameIsLoadedAgain) {

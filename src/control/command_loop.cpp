@@ -7,6 +7,7 @@
 #include "control/editor.h"
 #include "control/messages.h"
 #include "control/move_entry.h"
+#include "control/notation.h"
 #include "control/settings.h"
 #include "control/startup.h"
 #include "control/take_back.h"
@@ -193,6 +194,7 @@ Entry play_user_move(const std::string& text, float& turn_start) {
 Entry run_command(const std::string& text, float& turn_start) {
     if (text == "EN") quit_program();
     if (text == "AN") {
+        close_record_line();
         load_position(1);
         draw_board();
         draw_frame();

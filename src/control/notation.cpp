@@ -105,10 +105,7 @@ void print_record_header() {
     if (read_setting(SET_PRINT) == 0) return;
 
     // Step 2. Finish a line that still waits for black's move.
-    if (record_line_open == 1) {
-        printer::end_line();
-        record_line_open = 0;
-    }
+    close_record_line();
 
     // Step 3. White's king and pieces, then black's, then the line end.
     printer::write("(wK");
@@ -173,4 +170,13 @@ void print_move_line(int index) {
     } else {
         printer::end_line();
     }
+}
+
+// close_record_line() ends the printed line that waits for black's move, if
+// there is one; with printing off nothing is printed and the line stays as
+// it is.
+void close_record_line() {
+    if (record_line_open != 1 || read_setting(SET_PRINT) == 0) return;
+    printer::end_line();
+    record_line_open = 0;
 }

@@ -11,3 +11,8 @@ void print_record_header();
 // print_move_line(i): the printed record's entry of move_list[i], called
 // right after the move is made.
 void print_move_line(int index);
+
+// close_record_line(): a printed line that still waits for black's move is
+// ended, so that the next move starts a line of its own (after a take-back
+// or a new game the record does not go on where it stood).
+void close_record_line();

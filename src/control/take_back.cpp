@@ -81,7 +81,9 @@ void take_back() {
     // Step 2. Shorten the game record.
     if (count >= 0) record_file::write_int(CH_GAME, 1, wrap16(count));
 
-    // Step 3. Load and replay the shortened game.
+    // Step 3. Load and replay the shortened game; the printed record goes
+    // on from a new line.
+    close_record_line();
     load_position(0);
 
     // Step 4. Redraw the screen.
