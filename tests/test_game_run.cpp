@@ -296,6 +296,7 @@ TEST_F(GameRun, PlayModeGoesRoundAndIsStored) {
 TEST_F(GameRun, ComputerTurnsReturnToThePrompt) {
     write_settings(1, 0);
     ASSERT_EQ(run("computer_turns.keys"), 0);
+    EXPECT_EQ(errors(), "");
     std::vector<int> r = records("aktuagam.tnl");
     ASSERT_GE(r.size(), 6u);
     EXPECT_EQ(r[3], 3555);
