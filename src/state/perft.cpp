@@ -60,6 +60,7 @@ uint64_t count_paths(int depth) {
         make_move(i);
         if (mover_king_safe()) paths += depth == 1 ? 1 : count_paths(depth - 1);
         unmake_move(i);
+        if (list_ran_out) break;  // the count is lost anyway: unwind at once
     }
     return paths;
 }
@@ -146,11 +147,14 @@ int run_perft_command(const std::string& depth_text, const std::string& fen) {
         make_move(i);
         if (mover_king_safe()) {
             const uint64_t paths = depth == 1 ? 1 : count_paths(depth - 1);
+            if (list_ran_out) {
+                unmake_move(i);
+                return report_list_full("perft");
+            }
             std::printf("%s %llu\n", move_text(move_list[i]).c_str(), static_cast<unsigned long long>(paths));
             total += paths;
         }
         unmake_move(i);
-        if (list_ran_out) return report_list_full("perft");
     }
 
     // Step 3. The total.
