@@ -251,6 +251,27 @@ TEST_F(GameRun, MoveListingOfASetUpPositionWithFiftyMoves) {
     EXPECT_EQ(r[3], 2535);
 }
 
+TEST_F(GameRun, SetUpPositionWithBlackToMoveStoresItsFirstMoveAsHalfMoveTwo) {
+    write_position_file("lastpos.tnl", "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    write_records("aktuagam.tnl", {0, 1});
+    write_settings(1, 0);
+    ASSERT_EQ(run("black_first.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    std::vector<int> r = records("aktuagam.tnl");
+    ASSERT_GE(r.size(), 9u);
+    EXPECT_EQ(r[1], 2);
+    EXPECT_EQ(r[2], 1);
+    EXPECT_EQ(r[6], 9594);
+    EXPECT_EQ(r[7], KING);
+    EXPECT_EQ(r[8], 0);
+
+    // The reload replays from half-move 2 onto the same screen.
+    std::string game_before = read_file("aktuagam.tnl");
+    ASSERT_EQ(run("resume.keys"), 0);
+    EXPECT_EQ(read_file("aktuagam.tnl"), game_before);
+    EXPECT_EQ(read_file("black_first.keys.png"), read_file("resume.keys.png"));
+}
+
 TEST_F(GameRun, DamagedStoredMoveEndsTheReplayAndIsOverwritten) {
     write_records("aktuagam.tnl", {4, 0, 3555, 1, 4500, 8565, 1, 7500, 9999, 1, 0, 2746, 4, 0});
     write_settings(1, 0);
