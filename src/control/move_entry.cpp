@@ -42,7 +42,17 @@ constexpr float DAY_SECONDS = 86400.0f;
 constexpr int WHITE_START_SQUARE = 35;  // e2
 constexpr int BLACK_START_SQUARE = 85;  // e7
 
+}  // namespace
+
+// ---- variables ----
+
+// game_record_written is called after every write of store_game_move with
+// the record number written; tests use it to see the order of the writes.
+void (*game_record_written)(int record) = nullptr;
+
 // ---- prototypes ----
+
+namespace {
 
 int find_move(int code);
 int choose_promotion(int index, const std::string& text);
@@ -137,10 +147,6 @@ bool leaves_king_attacked() {
 }
 
 }  // namespace
-
-// game_record_written is called after every write of store_game_move with
-// the record number written; tests use it to see the order of the writes.
-void (*game_record_written)(int record) = nullptr;
 
 // square_name(s) returns "a1" .. "h8", or "--" for a number below 21, above
 // 98 or naming a border cell.
