@@ -63,7 +63,7 @@ bool cell_shows(int row, int column, unsigned char c, int colour) {
     return true;
 }
 
-TEST(KeyScriptParse, CharactersNamesCommentsAndLayout) {
+TEST(KeyScriptParse, CharactersNamesBlanksAndComments) {
     struct Case {
         const char* script;
         std::vector<int> keys;
@@ -73,8 +73,9 @@ TEST(KeyScriptParse, CharactersNamesCommentsAndLayout) {
         {"<esc><TAB><Backspace><F1><f10><Ctrl+A><ctrl+z><Lt><Hash><Space>", {27, 9, 8, 314, 323, 1, 26, '<', '#', ' '}},
         {"<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>",
          {327, 335, 330, 332, 326, 334, 328, 336, 337, 338}},
-        {"a# comment with <Foo> in it\nb\r\n c>", {'A', 'B', 'C', '>'}},
-        {"e2e4<Enter>   \t<wait>", {'E', '2', 'E', '4', 13, -1}},
+        {"a# comment with <Foo> in it\nb\r\nc>", {'A', 'B', 'C', '>'}},
+        // Blanks and tabs are keys; only line ends and comments are not.
+        {"PB 3<Enter> \t<wait>", {'P', 'B', ' ', '3', 13, ' ', 9, -1}},
         {"", {}},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,13 @@ const Known DEEP[] = {
 
 class DeepPerft : public testing::TestWithParam<Known> {};
 
+std::string test_name(const testing::TestParamInfo<Known>& position) {
+    std::string name = position.param.name;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+}
+
 }  // namespace
 
 TEST_P(DeepPerft, MatchesThePublishedCount) {
@@ -38,9 +45,4 @@ TEST_P(DeepPerft, MatchesThePublishedCount) {
     EXPECT_FALSE(perft_ran_out());
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, DeepPerft, testing::ValuesIn(DEEP), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (c == ' ') c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Positions, DeepPerft, testing::ValuesIn(DEEP), test_name);

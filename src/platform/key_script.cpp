@@ -158,10 +158,9 @@ bool parse(std::string_view text, std::vector<Item>& items, std::string& error) 
             ++i;
             continue;
         }
-        // Blanks only lay the script out ("e2e4<Enter>   <wait>d7d5"), so that
-        // no stray key stands between a key and the marker after it; <Space>
-        // and <Tab> type them.
-        if (c == '\r' || c == ' ' || c == '\t') {
+        // A carriage return belongs to a line end too. Blanks and tabs are
+        // keys like any other character (<Space> and <Tab> name them as well).
+        if (c == '\r') {
             ++i;
             continue;
         }
