@@ -327,6 +327,9 @@ bool start_window() {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
         return false;
     }
+    // The window may be destroyed from outside as soon as it is mapped, even
+    // while the renderer is still being made: guard against that first.
+    guard_against_lost_window();
     int scale = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -352,7 +355,6 @@ bool start_window() {
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     for (int i = 0; i < 16; ++i) argb[i] = 0xFF000000u | console::palette[i];
     SDL_StartTextInput();
-    guard_against_lost_window();
 
     // Step 3. Hand the window to the core and show the first picture.
     install_window(WindowHooks{window_refresh, window_wait_events, window_idle_poll, window_play_tone,
