@@ -50,7 +50,7 @@ const Width PLACE_WIDTHS[] = {
     {46, 46, 16},   // title field from column 64
     {48, 50, 18},   // editor help beside the piece box, columns 62..79
     {51, 63, 24},   // editor help from column 55
-    {65, 65, 17},   // followed by " (", four letters and ") ?"
+    {65, 65, 16},   // followed by " (", four letters and ") ?": 9 more columns
     {71, 76, 21},   // followed by "? " and the answer
     {77, 77, 24},   //
     {78, 80, 9},    // play mode, columns 64..72
