@@ -99,6 +99,12 @@ TEST(KeyScriptParse, MarkersCarryTheirTimeAndLine) {
     EXPECT_DOUBLE_EQ(items[2].seconds, 2.5);
     EXPECT_EQ(items[2].line, 4);
     EXPECT_DOUBLE_EQ(items[3].seconds, 10);
+
+    // A picture keeps its file name as written.
+    ASSERT_TRUE(key_script::parse("<SHOT:Help Page.png>", items, error)) << error;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, key_script::Item::Kind::shot);
+    EXPECT_EQ(items[0].path, "Help Page.png");
 }
 
 TEST(KeyScriptParse, MistakesAreRefusedNamingTheLine) {
@@ -119,6 +125,7 @@ TEST(KeyScriptParse, MistakesAreRefusedNamingTheLine) {
         {"<sleep:1e3>", "line 1: bad time"},
         {"<sleep:abc>", "line 1: bad time"},
         {"<sleep:1.5.2>", "line 1: bad time"},
+        {"A\n<Shot:>", "line 2: <Shot:> needs a file name"},
     };
     for (const Case& c : cases) {
         std::vector<key_script::Item> items;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/random.h"
@@ -142,6 +144,61 @@ TEST(Headless, ScriptEndsTheProgramAndTheScreenshotIsWritten) {
     std::vector<unsigned char> rgb;
     EXPECT_TRUE(read_png("shot.png", width, height, rgb));
     EXPECT_EQ(width, 640u);
+}
+
+// pixel_of(rgb, x, y) is the colour of a pixel of a decoded 640 x 480 picture.
+int pixel_of(const std::vector<unsigned char>& rgb, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
+    return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+}
+
+TEST(Headless, ShotTakesThePictureOnceTheKeysBeforeItAreDealtWith) {
+    TempDir dir;
+    std::vector<key_script::Item> items;
+    std::string error;
+    ASSERT_TRUE(key_script::parse("A<shot:mid.png>B", items, error)) << error;
+    keyboard::reset();
+    sys_clock::use_real_time(false);
+    console::set_graphics_mode();
+    key_script::start(items);
+    int key = 0;
+    while ((key = keyboard::poll()) == 0) {
+    }
+    EXPECT_EQ(key, 'A');
+    EXPECT_EQ(read_file("mid.png"), "") << "no picture before the program looked for the next key";
+    console::pset(5, 5, 12);  // what the program does with the key
+    EXPECT_EQ(keyboard::poll(), 0);
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(read_png("mid.png", width, height, rgb));
+    EXPECT_EQ(pixel_of(rgb, 5, 5), 0xFF5555);
+    EXPECT_FALSE(key_script::exhausted());
+    while ((key = keyboard::poll()) == 0) {
+    }
+    EXPECT_EQ(key, 'B');
+    EXPECT_TRUE(key_script::exhausted());
+    key_script::stop();
+    keyboard::reset();
+}
+
+TEST(Headless, ShotKeepsAHelpPageThatTheEndOfTheScriptClears) {
+    TempDir dir;
+    write_file("keys.txt", "<F1><shot:help.png>");
+    EXPECT_EQ(run("--headless --keys keys.txt --screenshot end.png"), 0) << read_file("err.txt");
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> help, end;
+    ASSERT_TRUE(read_png("help.png", width, height, help));
+    ASSERT_TRUE(read_png("end.png", width, height, end));
+    // The key text of the first help row stands in bright white at row 11,
+    // column 55 in the picture, and is gone when the program has ended.
+    auto white_pixels = [](const std::vector<unsigned char>& rgb) {
+        int n = 0;
+        for (int y = 160; y < 176; ++y)
+            for (int x = 432; x < 472; ++x) n += pixel_of(rgb, x, y) == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_GT(white_pixels(help), 20);
+    EXPECT_EQ(white_pixels(end), 0);
 }
 
 TEST(Headless, ScriptFromStandardInput) {

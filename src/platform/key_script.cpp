@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/keyboard.h"
+#include "platform/presenter.h"
 #include "platform/sys_clock.h"
 
 namespace key_script {
@@ -92,6 +93,14 @@ bool parse_name(const std::string& name, Item& item, std::string& problem) {
         item.key = name[5] - 'a' + 1;
         return true;
     }
+    if (name.compare(0, 5, "shot:") == 0) {
+        if (name.size() == 5) {
+            problem = "<" + name + "> needs a file name (such as <shot:help.png>)";
+            return false;
+        }
+        item.kind = Item::Kind::shot;  // parse() puts in the name as written
+        return true;
+    }
     if (name == "wait") {
         item.kind = Item::Kind::wait;
         return true;
@@ -119,7 +128,7 @@ bool parse_name(const std::string& name, Item& item, std::string& problem) {
 void settle() {
     while (playing && head < steps.size()) {
         const Item& item = steps[head];
-        if (item.kind == Item::Kind::key) return;
+        if (item.kind == Item::Kind::key || item.kind == Item::Kind::shot) return;
         const double now = sys_clock::elapsed();
         if (!head_armed) {
             head_armed = true;
@@ -185,6 +194,7 @@ bool parse(std::string_view text, std::vector<Item>& items, std::string& error) 
                 error = "line " + std::to_string(line) + ": " + problem;
                 return false;
             }
+            if (item.kind == Item::Kind::shot) item.path = std::string(name.substr(5));
             items.push_back(item);
             i = close + 1;
             continue;
@@ -254,6 +264,20 @@ void prompt_entered() {
     if (!playing || head >= steps.size() || steps[head].kind != Item::Kind::wait) return;
     release_head();
     settle();
+}
+
+// program_idle() writes the pictures of the <shot> markers at the head: the
+// program has shown what the keys before them did and waits for more.
+void program_idle() {
+    settle();
+    while (playing && head < steps.size() && steps[head].kind == Item::Kind::shot) {
+        const Item& item = steps[head];
+        if (!presenter::write_png(item.path))
+            std::fprintf(stderr, "tarnolis: key script line %d: cannot write the picture %s\n", item.line,
+                         item.path.c_str());
+        release_head();
+        settle();
+    }
 }
 
 }  // namespace key_script

@@ -1,15 +1,19 @@
 // Key scripts: a text that stands for the user at the keyboard of the
 // headless runner.
 //
-// Every character is one key press (lower-case letters give their capitals),
-// except that line ends, blanks and tabs only lay the script out, '#' starts
-// a comment up to the end of the line, and a name in angle brackets is one
-// key: <Enter> <Esc> <Tab> <Backspace> <F1>..<F10> <Up> <Down> <Left> <Right>
-// <Home> <End> <PgUp> <PgDn> <Ins> <Del> <Ctrl+A>..<Ctrl+Z>, <Space> for a
-// blank, <Lt> for '<' itself and <Hash> for '#'. Names are matched without
-// regard to case. Two markers steer the timing:
+// Every character is one key press (lower-case letters give their capitals,
+// blanks and tabs are keys too), except that line ends are ignored, '#'
+// starts a comment up to the end of the line, and a name in angle brackets
+// is one key: <Enter> <Esc> <Tab> <Backspace> <F1>..<F10> <Up> <Down> <Left>
+// <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <Ctrl+A>..<Ctrl+Z>, <Space>
+// for a blank, <Lt> for '<' itself and <Hash> for '#'. Names are matched
+// without regard to case. Two markers steer the timing:
 // <wait> holds the keys after it until the program next begins a command
 // prompt, and <sleep:S> lets S seconds of the clock pass before the next key.
+// A third takes a picture: <shot:FILE.png> writes the screen to FILE.png as
+// soon as the program has dealt with the keys before it and finds the
+// keyboard empty, so a help page or an answer that the end of the script
+// would clear away can be seen (the file name keeps its case).
 #pragma once
 
 #include <string>
@@ -20,12 +24,14 @@ namespace key_script {
 
 // ---- types ----
 
-// One step of a script: a key press, a hold until the next prompt, or a pause.
+// One step of a script: a key press, a hold until the next prompt, a pause,
+// or a picture of the screen.
 struct Item {
-    enum class Kind { key, wait, sleep };
+    enum class Kind { key, wait, sleep, shot };
     Kind kind = Kind::key;
     int key = 0;           // the key code of a key press
     double seconds = 0;    // the length of a pause
+    std::string path;      // where a picture of the screen goes
     int line = 0;          // the script line it comes from
 };
 
@@ -59,5 +65,9 @@ double pending_sleep_end();
 
 // prompt_entered() releases a <wait> reached before this prompt began.
 void prompt_entered();
+
+// program_idle() is told by the keyboard that the program looked for a key
+// and found none: a <shot> at the head writes its picture now.
+void program_idle();
 
 }  // namespace key_script

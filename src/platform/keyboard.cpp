@@ -66,9 +66,11 @@ int next_key(bool consume, bool& is_end) {
 
 // note_empty() records that the program looked and found no key: the next
 // typed key may come, virtual time moves on by a millisecond (or to the end
-// of a <sleep> that holds the script), and the window may rest a little.
+// of a <sleep> that holds the script), a <shot> of the script takes its
+// picture, and the window may rest a little.
 void note_empty() {
     looked_empty = true;
+    if (key_script::running()) key_script::program_idle();
     if (sys_clock::real_time()) {
         presenter::idle_poll();
         return;
