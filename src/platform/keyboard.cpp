@@ -150,6 +150,7 @@ void wait_for_key(double seconds) {
     bool is_end = false;
     if (next_key(false, is_end) != 0) return;
     looked_empty = true;
+    if (key_script::running()) key_script::program_idle();
     if (!sys_clock::real_time()) {
         // Step 1. Virtual time: a typed key that may come now ends the wait
         // at once; a <sleep> ending within the wait moves the clock to its
