@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
+#include "screen_reader.h"
 #include "state/game_state.h"
 #include "support.h"
 
@@ -47,6 +48,22 @@ struct Screen {
         for (int y = cy - 23; y <= cy + 23; ++y)
             for (int x = cx - 23; x <= cx + 23; ++x) n += at(x, y) == colour;
         return n;
+    }
+    // text(row, first, last) reads the characters of cells first..last of
+    // a text row, as the screen tests read the framebuffer.
+    std::string text(int row, int first, int last) const {
+        show();
+        return screen_reader::text(row, first, last);
+    }
+    // colour(row, column) is the colour of a text cell's lit pixels.
+    int colour(int row, int column) const {
+        show();
+        return screen_reader::cell_colour(row, column);
+    }
+    // show() puts the picture into the framebuffer.
+    void show() const {
+        for (int y = 0; y < console::HEIGHT; ++y)
+            for (int x = 0; x < console::WIDTH; ++x) console::framebuffer[y][x] = static_cast<uint8_t>(at(x, y) & 15);
     }
     // same_board(other) compares the board area, labels included.
     bool same_board(const Screen& other) const {
@@ -214,7 +231,16 @@ TEST_F(GameRun, RefusedMovePutsTheCursorOnE2) {
     EXPECT_EQ(errors(), "");
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 1);
+    // Right after the error signal: its message in light red on the prompt
+    // line, the cursor already on e2.
+    Screen signal = screen("refused_signal");
+    EXPECT_EQ(signal.text(29, 55, 68), "Invalid input!");
+    EXPECT_EQ(signal.colour(29, 55), 12);
+    EXPECT_GT(signal.count(HATCH_COLOUR, centre_x("e2"), centre_y("e2")), 100);
+    // Back at the prompt, which took the end of the script (EN) as its
+    // next command.
     Screen s = screen("refused_move.keys");
+    EXPECT_EQ(s.text(29, 55, 79), "Move/command: EN         ");
     EXPECT_GT(s.count(HATCH_COLOUR, centre_x("e2"), centre_y("e2")), 100);
     EXPECT_EQ(s.count(HATCH_COLOUR, centre_x("e4"), centre_y("e4")), 0);
     EXPECT_EQ(records("tarnolis.ini")[9], 0) << "a refused move charges no time";
@@ -249,6 +275,25 @@ TEST_F(GameRun, MoveListingOfASetUpPositionWithFiftyMoves) {
     EXPECT_EQ(r[1], 1);
     EXPECT_EQ(r[2], 1);
     EXPECT_EQ(r[3], 2535);
+
+    // The first page: the count, 43 entries on rows 12..26 and message 32.
+    Screen first = screen("list_page_1");
+    EXPECT_EQ(first.text(11, 55, 74), "Moves generated: 50 ");
+    for (int row = 12; row <= 26; ++row)
+        for (int column : {55, 63, 71}) {
+            bool entry = row < 26 || column == 55;
+            EXPECT_EQ(first.text(row, column, column + 6) != "       ", entry) << row << "," << column;
+        }
+    EXPECT_EQ(first.text(27, 55, 71), "More: press a key");
+    // The second page: the last seven entries from row 12, nothing else.
+    Screen second = screen("list_page_2");
+    EXPECT_EQ(second.text(11, 55, 79), std::string(25, ' '));
+    for (int row = 12; row <= 27; ++row)
+        for (int column : {55, 63, 71}) {
+            bool entry = row < 14 || (row == 14 && column == 55);
+            EXPECT_EQ(second.text(row, column, column + 6) != "       ", entry) << row << "," << column;
+        }
+    EXPECT_NE(first.text(12, 55, 62), second.text(12, 55, 62));
 }
 
 TEST_F(GameRun, SetUpPositionWithBlackToMoveStoresItsFirstMoveAsHalfMoveTwo) {
