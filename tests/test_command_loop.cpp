@@ -7,13 +7,31 @@
 #include "control/command_loop.h"
 #include "control/move_entry.h"
 #include "game_support.h"
+#include "platform/key_script.h"
+#include "platform/random.h"
+#include "platform/sys_clock.h"
 
 namespace {
 
 using namespace game_test;
+using screen_reader::text;
 namespace kb = keyboard;
 
-class CommandLoopTest : public GameTest {};
+class CommandLoopTest : public GameTest {
+protected:
+    void TearDown() override {
+        key_script::stop();
+        keyboard::reset();
+        GameTest::TearDown();
+    }
+    // start_script(text) lets a key script type the keys.
+    static void start_script(const std::string& text) {
+        std::vector<key_script::Item> items;
+        std::string error;
+        ASSERT_TRUE(key_script::parse(text, items, error)) << error;
+        key_script::start(items);
+    }
+};
 
 // typed(keys, submitted) feeds the keys to the prompt from an empty text
 // and tells the text and whether the last key submitted it.
@@ -104,6 +122,22 @@ TEST_F(CommandLoopTest, ReadKeyMovesTheCursorForArrowKeys) {
     EXPECT_EQ(cursor_square, 45);
     EXPECT_EQ(read_key(), 'E');
     EXPECT_EQ(read_key(), 0);
+}
+
+TEST_F(CommandLoopTest, PromptDrawsARandomNumberOnEveryEmptyPoll) {
+    // A key script hands a key over only after the program found the
+    // keyboard empty once: between the five keys of E2E4 and Enter the
+    // prompt polls in vain four times (the empty poll of the flush before
+    // the prompt draws nothing).
+    start_script("e2e4<Enter>");
+    random_gen::seed(12345);
+    float turn_start = sys_clock::seconds_since_midnight();
+    EXPECT_EQ(read_input(turn_start), "E2E4");
+    float drawn = random_gen::next();
+    random_gen::seed(12345);
+    for (int n = 0; n < 4; ++n) random_gen::next();
+    EXPECT_EQ(random_gen::next(), drawn);
+    EXPECT_EQ(text(29, 55, 64), "M86: E2E4 ");
 }
 
 TEST_F(CommandLoopTest, FlushDropsEveryWaitingKey) {

@@ -339,6 +339,24 @@ TEST_F(GameRun, ArrowKeysAndEnterBuildMoves) {
     EXPECT_EQ(moves(2), (std::vector<std::vector<int>>{{3555, 1, 4500}, {8565, 1, 7500}}));
 }
 
+TEST_F(GameRun, TurnClockRunsOnThroughCommandsAndRestartsWithANewGame) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("turn_clock.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    // Before AN: e2e4 was charged the sixteen seconds of the commands.
+    Screen before = screen("before_new_game");
+    EXPECT_NE(before.text(9, 55, 79).find("0:00:16"), std::string::npos) << before.text(9, 55, 79);
+    std::vector<int> r = records("aktuagam.tnl");
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[3], 3454);
+    std::vector<int> settings = records("tarnolis.ini");
+    EXPECT_EQ(settings[6], 2);
+    // The new game's first move: its turn began with AN, not before the
+    // five seconds ahead of it.
+    EXPECT_EQ(settings[8], 0);
+    EXPECT_EQ(settings[9], 0);
+}
+
 TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
     write_settings(1, 0);
     ASSERT_EQ(run("midnight.keys", "TARNOLIS_START_TIME=86390"), 0);

@@ -47,7 +47,6 @@ enum class Entry { turn_start, prompt };
 
 // ---- prototypes ----
 
-std::string read_input(float& turn_start);
 Entry run_command(const std::string& text, float& turn_start);
 Entry play_user_move(const std::string& text, float& turn_start);
 void computer_turn();
@@ -62,59 +61,6 @@ std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
-}
-
-// read_input(t0) shows the prompt and collects keys until a text is
-// submitted, which it returns. The clock start t0 is moved back a day when
-// midnight has passed since it was taken.
-std::string read_input(float& turn_start) {
-    // Step 1. Midnight since the turn began.
-    if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= DAY_SECONDS;
-
-    // Step 2. The status lines and the move list; keys typed before the
-    // prompt are dropped.
-    console::set_colour(7);
-    show_status_and_moves(1);
-    search_stop = 0;
-    flush_keyboard();
-
-    // Step 3. The empty prompt.
-    keyboard::set_context(keyboard::Context::command_prompt);
-    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
-    console::locate(PROMPT_ROW, PROMPT_COLUMN);
-    show_message(86);
-    console::print(":");
-    std::string text;
-
-    // Step 4. Keys until the text is submitted.
-    for (;;) {
-        int key = read_key();
-        if (key == 0) {
-            // The random sequence, and with it the book's choices, depends
-            // on how long the user waits.
-            random_gen::next();
-            continue;
-        }
-        if (key < keyboard::KEY_HOME) {
-            // Any ordinary key removes a help page or other text from the
-            // middle of the panel.
-            clear_panel_rows(11, 17);
-            show_status_and_moves(1);
-        }
-        bool submitted = prompt_key(key, text);
-        text = upper(text);
-        clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
-        console::locate(PROMPT_ROW, PROMPT_COLUMN);
-        show_message(86);
-        console::print(": ");
-        console::print(text);
-        if (submitted) {
-            // The command runs outside the prompt: its own waits for keys
-            // (answers, pages, the computer's search) are no prompt.
-            keyboard::set_context(keyboard::Context::other);
-            return text;
-        }
-    }
 }
 
 // next_play_mode() steps play_mode 0, 1, 2 and back to 0, stores it and
@@ -260,6 +206,59 @@ Entry run_command(const std::string& text, float& turn_start) {
 }
 
 }  // namespace
+
+// read_input(t0) shows the prompt and collects keys until a text is
+// submitted, which it returns. The clock start t0 is moved back a day when
+// midnight has passed since it was taken.
+std::string read_input(float& turn_start) {
+    // Step 1. Midnight since the turn began.
+    if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= DAY_SECONDS;
+
+    // Step 2. The status lines and the move list; keys typed before the
+    // prompt are dropped.
+    console::set_colour(7);
+    show_status_and_moves(1);
+    search_stop = 0;
+    flush_keyboard();
+
+    // Step 3. The empty prompt.
+    keyboard::set_context(keyboard::Context::command_prompt);
+    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+    console::locate(PROMPT_ROW, PROMPT_COLUMN);
+    show_message(86);
+    console::print(":");
+    std::string text;
+
+    // Step 4. Keys until the text is submitted.
+    for (;;) {
+        int key = read_key();
+        if (key == 0) {
+            // The random sequence, and with it the book's choices, depends
+            // on how long the user waits.
+            random_gen::next();
+            continue;
+        }
+        if (key < keyboard::KEY_HOME) {
+            // Any ordinary key removes a help page or other text from the
+            // middle of the panel.
+            clear_panel_rows(11, 17);
+            show_status_and_moves(1);
+        }
+        bool submitted = prompt_key(key, text);
+        text = upper(text);
+        clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+        console::locate(PROMPT_ROW, PROMPT_COLUMN);
+        show_message(86);
+        console::print(": ");
+        console::print(text);
+        if (submitted) {
+            // The command runs outside the prompt: its own waits for keys
+            // (answers, pages, the computer's search) are no prompt.
+            keyboard::set_context(keyboard::Context::other);
+            return text;
+        }
+    }
+}
 
 // command_loop() runs the program until the command EN: a turn starts with
 // the clocks shown and the clock read (entry A); each prompt (entry B)

@@ -6,6 +6,11 @@
 
 [[noreturn]] void command_loop();
 
+// read_input(turn_start) shows the prompt and collects keys until a text is
+// submitted, which it returns; every empty poll draws a random number. The
+// turn's start time is moved back a day when midnight has passed since it.
+std::string read_input(float& turn_start);
+
 // read_key() polls the keyboard once (key codes of keyboard.h); arrow keys
 // also move the board cursor through handle_cursor_key.
 int read_key();
