@@ -357,6 +357,22 @@ TEST_F(GameRun, TurnClockRunsOnThroughCommandsAndRestartsWithANewGame) {
     EXPECT_EQ(settings[9], 0);
 }
 
+TEST_F(GameRun, HelpPageStaysUntilTheNextOrdinaryKey) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("help_keys.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    auto blank = [](const Screen& s, int row) { return s.text(row, 55, 79) == std::string(25, ' '); };
+    Screen help = screen("help_page");
+    EXPECT_FALSE(blank(help, 11));
+    Screen cleared = screen("help_cleared");
+    for (int row = 11; row <= 17; ++row) EXPECT_TRUE(blank(cleared, row)) << row;
+    EXPECT_EQ(cleared.text(29, 55, 70), "Move/command: E ");
+    // F2's page is not cleared by Home, which leaves the text as it was.
+    Screen home = screen("help_after_home");
+    EXPECT_FALSE(blank(home, 11));
+    EXPECT_EQ(home.text(29, 55, 70), "Move/command: E ");
+}
+
 TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
     write_settings(1, 0);
     ASSERT_EQ(run("midnight.keys", "TARNOLIS_START_TIME=86390"), 0);
