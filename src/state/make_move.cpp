@@ -14,27 +14,21 @@ constexpr int16_t DETAIL_SHORT_CASTLING = 7;
 constexpr int16_t DETAIL_LONG_CASTLING = 8;
 constexpr int PAWN_VALUE = 100;  // the value that marks a captured pawn
 
-// A move record taken apart: from and to squares, and from a positive detail
-// H (an en passant square or target), P (the promotion type) and C (the
-// captured type; the castling units 7 and 8 carry no capture).
+// A positive detail taken apart: H (an en passant square or target), P
+// (the promotion type) and C (the captured type; the castling units 7 and 8
+// carry no capture). A detail of 0 or -1 (plain moves and pawn steps)
+// decodes as all zero, so callers take that case apart themselves.
 struct DecodedMove {
-    int from;
-    int to;
     int h;
     int p;
     int c;
 };
 
-// decode(record) splits the code into from and to and a positive detail
-// into its hundreds, tens and units; a detail of 0 or -1 gives all zero.
-inline DecodedMove decode(const MoveRecord& record) {
+// decode_detail(detail) splits a positive detail into its hundreds, tens
+// and units.
+inline DecodedMove decode_detail(int detail) {
     DecodedMove m;
-    // Codes are positive; unsigned division is the cheaper kind.
-    const unsigned code = static_cast<uint16_t>(record.code);
-    m.from = static_cast<int>(code / 100);
-    m.to = static_cast<int>(code - 100 * (code / 100));
-    // A detail of 0 or below (plain moves and pawn steps) decodes as 0.
-    const unsigned d = record.detail > 0 ? static_cast<unsigned>(record.detail) : 0u;
+    const unsigned d = static_cast<unsigned>(detail);  // unsigned division is the cheaper kind
     m.h = static_cast<int>(d / 100);
     const unsigned below = d - 100 * (d / 100);
     m.p = static_cast<int>(below / 10);
@@ -74,80 +68,93 @@ inline int find_slot(const PieceEntry* list, int8_t* seen, int first, int square
 void make_move(int index) {
     const int s = side_to_move;
     PieceEntry* own = pieces_of(s);
-    PieceEntry* other = pieces_of(-s);
     int8_t* own_seen = seen_of(s);
-    int8_t* other_seen = seen_of(-s);
 
     // Step 1. One more half-move in the game.
     half_move_count = wrap16(half_move_count + 1);
 
-    // Step 2. Take the record apart.
+    // Step 2. Take the record apart. Most moves are plain piece moves and
+    // pawn steps (detail 0 and -1): they capture, promote and castle
+    // nothing, so their detail needs no decoding.
     const MoveRecord& record = move_list[index];
-    const DecodedMove m = decode(record);
+    const int detail = record.detail;
+    const unsigned code = static_cast<uint16_t>(record.code);  // codes are positive
+    const int from = static_cast<int>(code / 100);
+    const int to = static_cast<int>(code - 100 * (code / 100));
     last_move_index = static_cast<int16_t>(index);
 
     // Step 3. Open the new depth: material is seen from the new side to
     // move, so it changes sign; no en passant target unless a double step.
     const int p = ply + 1;
     ply = static_cast<int16_t>(p);
-    ply_to_square[p] = static_cast<int16_t>(m.to);
+    ply_to_square[p] = static_cast<int16_t>(to);
     ep_square[p] = 0;
     int balance = -material[p - 1];
     int non_pawn = non_pawn_material[p - 1];
 
     // Step 4. The mover's entry, found from the king's slot upwards.
-    const int mover_slot = find_slot(own, own_seen, 0, m.from);
+    const int mover_slot = find_slot(own, own_seen, 0, from);
     PieceEntry& mover = own[mover_slot];
-    own_seen[m.to] = static_cast<int8_t>(mover_slot);
-    mover.square = static_cast<int16_t>(m.to);
+    own_seen[to] = static_cast<int8_t>(mover_slot);
+    mover.square = static_cast<int16_t>(to);
     mover.move_count = wrap16(mover.move_count + 1);
-    if (m.p > 0) mover.code = static_cast<int16_t>(m.p * s);
 
-    // Step 5. An occupied H is the pawn taken en passant (its entry is
-    // found from slot 8); an empty H is the square a double step passed.
-    // Otherwise a capture takes the piece on the destination (found from
-    // slot 1, the king is never taken).
-    if (m.h > 0) {
-        if (board[m.h] != EMPTY) {
-            board[m.h] = EMPTY;
-            const int slot = find_slot(other, other_seen, 8, m.h);
+    if (detail > 0) {
+        const DecodedMove m = decode_detail(detail);
+        if (m.p > 0) mover.code = static_cast<int16_t>(m.p * s);
+
+        // Step 5. An occupied H is the pawn taken en passant (its entry is
+        // found from slot 8); an empty H is the square a double step
+        // passed. Otherwise a capture takes the piece on the destination
+        // (found from slot 1, the king is never taken).
+        PieceEntry* other = pieces_of(-s);
+        int8_t* other_seen = seen_of(-s);
+        if (m.h > 0) {
+            if (board[m.h] != EMPTY) {
+                board[m.h] = EMPTY;
+                const int slot = find_slot(other, other_seen, 8, m.h);
+                other[slot].square = 0;
+                second_piece[p] = static_cast<int16_t>(slot);
+                balance -= PAWN_VALUE;
+            } else {
+                ep_square[p] = static_cast<int16_t>(m.h);
+            }
+        } else if (m.c > 0) {
+            const int slot = find_slot(other, other_seen, 1, to);
             other[slot].square = 0;
             second_piece[p] = static_cast<int16_t>(slot);
-            balance -= PAWN_VALUE;
-        } else {
-            ep_square[p] = static_cast<int16_t>(m.h);
+            const int value = piece_value[m.c];
+            balance -= value;
+            if (value != PAWN_VALUE) non_pawn -= value;
         }
-    } else if (m.c > 0) {
-        const int slot = find_slot(other, other_seen, 1, m.to);
-        other[slot].square = 0;
-        second_piece[p] = static_cast<int16_t>(slot);
-        const int value = piece_value[m.c];
-        balance -= value;
-        if (value != PAWN_VALUE) non_pawn -= value;
-    }
 
-    // Step 6. The piece goes to its destination.
-    board[m.to] = board[m.from];
-    board[m.from] = EMPTY;
+        // Step 6. The piece goes to its destination.
+        board[to] = board[from];
+        board[from] = EMPTY;
 
-    // Step 7. A promotion changes the piece and the material; castling also
-    // moves the rook (found from slot 2) next to the king.
-    if (m.p > 0) {
-        board[m.to] = static_cast<int16_t>(m.p * s);
-        balance -= piece_value[m.p] - PAWN_VALUE;
-        non_pawn += piece_value[m.p];
-    } else if (record.detail == DETAIL_SHORT_CASTLING || record.detail == DETAIL_LONG_CASTLING) {
-        const bool short_side = record.detail == DETAIL_SHORT_CASTLING;
-        const int rook_from = short_side ? m.to + 1 : m.to - 2;
-        const int rook_to = short_side ? m.to - 1 : m.to + 1;
-        board[rook_from] = EMPTY;
-        board[rook_to] = static_cast<int16_t>(ROOK * s);
-        const int slot = find_slot(own, own_seen, 2, rook_from);
-        own_seen[rook_to] = static_cast<int8_t>(slot);
-        own[slot].square = static_cast<int16_t>(rook_to);
-        own[slot].move_count = wrap16(own[slot].move_count + 1);
-        second_piece[p] = static_cast<int16_t>(slot);
-        castled[s] = 1;
+        // Step 7. A promotion changes the piece and the material; castling
+        // also moves the rook (found from slot 2) next to the king.
+        if (m.p > 0) {
+            board[to] = static_cast<int16_t>(m.p * s);
+            balance -= piece_value[m.p] - PAWN_VALUE;
+            non_pawn += piece_value[m.p];
+        } else if (detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING) {
+            const bool short_side = detail == DETAIL_SHORT_CASTLING;
+            const int rook_from = short_side ? to + 1 : to - 2;
+            const int rook_to = short_side ? to - 1 : to + 1;
+            board[rook_from] = EMPTY;
+            board[rook_to] = static_cast<int16_t>(ROOK * s);
+            const int slot = find_slot(own, own_seen, 2, rook_from);
+            own_seen[rook_to] = static_cast<int8_t>(slot);
+            own[slot].square = static_cast<int16_t>(rook_to);
+            own[slot].move_count = wrap16(own[slot].move_count + 1);
+            second_piece[p] = static_cast<int16_t>(slot);
+            castled[s] = 1;
+        }
+    } else {
+        // Step 6 of a plain move: the piece goes to its destination.
+        board[to] = board[from];
+        board[from] = EMPTY;
     }
     material[p] = wrap16(balance);
     non_pawn_material[p] = wrap16(non_pawn);
@@ -163,66 +170,74 @@ void unmake_move(int index) {
     const int p = ply;
     const int s = -side_to_move;
     PieceEntry* own = pieces_of(s);
-    PieceEntry* other = pieces_of(-s);
     int8_t* own_seen = seen_of(s);
-    int8_t* other_seen = seen_of(-s);
 
     // Step 1. One half-move fewer.
     half_move_count = wrap16(half_move_count - 1);
 
-    // Step 2. Take the record apart.
+    // Step 2. Take the record apart, the detail only when it is positive.
     const MoveRecord& record = move_list[index];
-    const DecodedMove m = decode(record);
+    const int detail = record.detail;
+    const unsigned code = static_cast<uint16_t>(record.code);
+    const int from = static_cast<int>(code / 100);
+    const int to = static_cast<int>(code - 100 * (code / 100));
 
-    // Step 3. The mover's entry goes back; a promoted piece is a pawn again.
-    const int mover_slot = find_slot(own, own_seen, 0, m.to);
+    // Step 3. The mover's entry goes back.
+    const int mover_slot = find_slot(own, own_seen, 0, to);
     PieceEntry& mover = own[mover_slot];
-    own_seen[m.from] = static_cast<int8_t>(mover_slot);
-    mover.square = static_cast<int16_t>(m.from);
+    own_seen[from] = static_cast<int8_t>(mover_slot);
+    mover.square = static_cast<int16_t>(from);
     mover.move_count = wrap16(mover.move_count - 1);
-    if (m.p > 0) mover.code = static_cast<int16_t>(s * PAWN);
 
     // Step 4. Close the depth.
     side_to_move = static_cast<int16_t>(s);
     ply = static_cast<int16_t>(p - 1);
 
     // Step 5. The piece goes back to where it came from.
-    board[m.from] = board[m.to];
-    board[m.to] = EMPTY;
+    board[from] = board[to];
+    board[to] = EMPTY;
 
-    // Step 6. A captured piece returns to its slot: the pawn taken en
-    // passant beside the destination, any other on the destination.
-    if (m.h > 0 && m.c == PAWN) {
-        board[m.h] = static_cast<int16_t>(-s);
-        PieceEntry& victim = other[second_piece[p]];
-        other_seen[m.h] = static_cast<int8_t>(second_piece[p]);
-        victim.square = static_cast<int16_t>(m.h);
-        victim.code = static_cast<int16_t>(-s);
-    } else if (m.c != 0) {
-        const int16_t code = static_cast<int16_t>(-s * m.c);
-        board[m.to] = code;
-        PieceEntry& victim = other[second_piece[p]];
-        other_seen[m.to] = static_cast<int8_t>(second_piece[p]);
-        victim.square = static_cast<int16_t>(m.to);
-        victim.code = code;
+    if (detail > 0) {
+        const DecodedMove m = decode_detail(detail);
+        // A promoted piece is a pawn again.
+        if (m.p > 0) mover.code = static_cast<int16_t>(s * PAWN);
+
+        // Step 6. A captured piece returns to its slot: the pawn taken en
+        // passant beside the destination, any other on the destination.
+        PieceEntry* other = pieces_of(-s);
+        int8_t* other_seen = seen_of(-s);
+        if (m.h > 0 && m.c == PAWN) {
+            board[m.h] = static_cast<int16_t>(-s);
+            PieceEntry& victim = other[second_piece[p]];
+            other_seen[m.h] = static_cast<int8_t>(second_piece[p]);
+            victim.square = static_cast<int16_t>(m.h);
+            victim.code = static_cast<int16_t>(-s);
+        } else if (m.c != 0) {
+            const int16_t victim_code = static_cast<int16_t>(-s * m.c);
+            board[to] = victim_code;
+            PieceEntry& victim = other[second_piece[p]];
+            other_seen[to] = static_cast<int8_t>(second_piece[p]);
+            victim.square = static_cast<int16_t>(to);
+            victim.code = victim_code;
+        }
+
+        // Step 7. Castling puts the rook back in its corner, unmoved.
+        if (detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING) {
+            const bool short_side = detail == DETAIL_SHORT_CASTLING;
+            const int rook_home = short_side ? to + 1 : to - 2;
+            const int rook_was = short_side ? to - 1 : to + 1;
+            board[rook_home] = static_cast<int16_t>(ROOK * s);
+            board[rook_was] = EMPTY;
+            PieceEntry& rook = own[second_piece[p]];
+            own_seen[rook_home] = static_cast<int8_t>(second_piece[p]);
+            rook.square = static_cast<int16_t>(rook_home);
+            rook.move_count = 0;
+            castled[s] = 0;
+        }
+
+        // Step 8. A promoted pawn is a pawn on its square again.
+        if (m.p > 0) board[from] = static_cast<int16_t>(s);
     }
-
-    // Step 7. Castling puts the rook back in its corner, unmoved.
-    if (record.detail == DETAIL_SHORT_CASTLING || record.detail == DETAIL_LONG_CASTLING) {
-        const bool short_side = record.detail == DETAIL_SHORT_CASTLING;
-        const int rook_home = short_side ? m.to + 1 : m.to - 2;
-        const int rook_was = short_side ? m.to - 1 : m.to + 1;
-        board[rook_home] = static_cast<int16_t>(ROOK * s);
-        board[rook_was] = EMPTY;
-        PieceEntry& rook = own[second_piece[p]];
-        own_seen[rook_home] = static_cast<int8_t>(second_piece[p]);
-        rook.square = static_cast<int16_t>(rook_home);
-        rook.move_count = 0;
-        castled[s] = 0;
-    }
-
-    // Step 8. A promoted pawn is a pawn on its square again.
-    if (m.p > 0) board[m.from] = static_cast<int16_t>(s);
     assert(board_is_ok());
 }
 

@@ -2,6 +2,7 @@
 // depth, appended to the shared move list with their detail words and the
 // ordering scores the search sorts by, and the rook and bishop mobility as a
 // side effect. Kings are never captured; castling checks its squares here.
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -38,7 +39,7 @@ struct Generator {
     int recapture_square;    // where the side's own previous move landed, -1 at depth 0
     int16_t pv_move;         // the principal variation's move for this depth
     int16_t killer[KILLER_SLOTS];
-    int bonus_from[1 + KILLER_SLOTS];  // the from-squares of those five codes
+    uint64_t bonus_from[2];  // bit f set: one of those five codes starts on square f
     // Of the piece whose moves are being added:
     bool check_bonus;        // one of the five codes starts on its square
     int counts_mobility;     // 1 for a rook or bishop of the side to move, else 0
@@ -57,6 +58,14 @@ struct Generator {
     end_program(1);
 }
 
+// note_bonus_from(g, code) marks the from-square of a code that earns an
+// ordering bonus. Codes of no move (0, or anything outside the board's
+// squares) mark nothing, as no generated move can equal them.
+inline void note_bonus_from(Generator& g, int code) {
+    const int from = code / 100;
+    if (from > 0 && from < 128) g.bonus_from[from >> 6] |= uint64_t{1} << (from & 63);
+}
+
 // open_generator() sets up a Generator that writes at move_list_top with the
 // stored mobility of this depth; a top outside the list is a full list.
 Generator open_generator(int top, int mobility_sum) {
@@ -68,8 +77,9 @@ Generator open_generator(int top, int mobility_sum) {
     g.recapture_square = ply > 0 ? ply_to_square[ply - 1] : -1;
     g.pv_move = pv[0][ply];
     for (int k = 0; k < KILLER_SLOTS; ++k) g.killer[k] = killers[ply][k];
-    g.bonus_from[0] = g.pv_move / 100;
-    for (int k = 0; k < KILLER_SLOTS; ++k) g.bonus_from[1 + k] = g.killer[k] / 100;
+    g.bonus_from[0] = g.bonus_from[1] = 0;
+    note_bonus_from(g, g.pv_move);
+    for (int k = 0; k < KILLER_SLOTS; ++k) note_bonus_from(g, g.killer[k]);
     g.check_bonus = true;
     g.counts_mobility = 0;
     return g;
@@ -79,9 +89,7 @@ Generator open_generator(int top, int mobility_sum) {
 // bonus code can match them at all, and whether the piece there (a rook or
 // a bishop of the side to move) counts its quiet moves into the mobility.
 inline void enter_piece(Generator& g, int f) {
-    bool any = false;
-    for (int from : g.bonus_from) any |= from == f;
-    g.check_bonus = any;
+    g.check_bonus = (g.bonus_from[f >> 6] >> (f & 63)) & 1;
     const int mover = board[f];
     g.counts_mobility = (mover == ROOK * g.side) | (mover == BISHOP * g.side);
 }
