@@ -216,6 +216,37 @@ TEST(MakeMove, CommitPly) {
     EXPECT_EQ(material[1], 11);
 }
 
+TEST(MakeMove, ListsChangedFromOutsideAreFollowed) {
+    // The knight of slot 7 has stood on g1 and f3; the next position puts
+    // the rook of slot 2 on g1 and the knight of slot 6 on f3.
+    set_fen(START_FEN);
+    const int i = play("g1f3");
+    unmake_move(i);
+    set_fen("4k3/8/8/8/8/5N2/8/4K1R1 w - - 0 1");
+    ASSERT_EQ(slot_on(WHITE, "g1"), 2);
+    ASSERT_EQ(slot_on(WHITE, "f3"), 6);
+    const Snapshot before = Snapshot::take();
+    const int rook = play("g1g4");
+    EXPECT_EQ(white_pieces[2].square, sq("g4"));
+    EXPECT_EQ(white_pieces[2].move_count, 2);
+    EXPECT_TRUE(board_is_ok());
+    const int reply = play("e8d8");
+    const int knight = play("f3e5");
+    EXPECT_EQ(white_pieces[6].square, sq("e5"));
+    unmake_move(knight);
+    unmake_move(reply);
+    unmake_move(rook);
+    EXPECT_TRUE(Snapshot::take() == before);
+
+    // An entry moved by hand (as the position editor does) is found too.
+    white_pieces[6].square = static_cast<int16_t>(sq("b1"));
+    board[sq("f3")] = EMPTY;
+    board[sq("b1")] = KNIGHT;
+    play("b1c3");
+    EXPECT_EQ(white_pieces[6].square, sq("c3"));
+    EXPECT_TRUE(board_is_ok());
+}
+
 TEST(MakeMove, BoardCheckNoticesDrift) {
     set_fen(START_FEN);
     EXPECT_TRUE(board_is_ok());

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/record_file.h"
 #include "rules_support.h"
+#include "screen_reader.h"
 #include "support.h"
 
 using namespace rules_test;
@@ -122,10 +126,14 @@ TEST(MoveGeneration, OrderingBonusFirstMatchCounts) {
     };
     const int16_t m = static_cast<int16_t>(code("e2e4"));
     const int16_t other = static_cast<int16_t>(code("d2d4"));
+    const int16_t same_from = static_cast<int16_t>(code("e2e3"));
     const Case cases[] = {
         {0, {0, 0, 0, 0}, 0},          {m, {0, 0, 0, 0}, 500},        {m, {m, m, m, m}, 500},
         {0, {m, 0, 0, 0}, 250},        {0, {other, m, 0, 0}, 150},    {0, {0, 0, m, 0}, 100},
         {0, {0, 0, 0, m}, 50},         {other, {0, m, 0, m}, 150},    {0, {other, other, other, other}, 0},
+        // Another move of the same piece earns e2-e4 nothing; codes of no
+        // move on the board match nothing.
+        {same_from, {same_from, 0, 0, 0}, 0}, {-1, {32767, -3555, 0, m}, 50},
     };
     for (const Case& c : cases) {
         set_fen(START_FEN);
@@ -357,10 +365,11 @@ TEST(MoveGeneration, DepthBlocksStackAboveTheirParents) {
 namespace {
 
 // Written to standard error when a child process ends, so the parent can
-// see where the text cursor stood and in which colour.
+// see where the text cursor stood, in which colour, and what row 27 shows
+// from column 55 on.
 void report_cursor() {
-    std::fprintf(stderr, "cursor %d,%d colour %d\n", console::cursor_row(), console::cursor_column(),
-                 console::colour());
+    std::fprintf(stderr, "cursor %d,%d colour %d text [%s]\n", console::cursor_row(), console::cursor_column(),
+                 console::colour(), screen_reader::text(27, 55, 58).c_str());
 }
 
 // fill_and_add(kind) puts the last record into a full list in a child.
@@ -382,17 +391,32 @@ void fill_and_add(int kind) {
     std::exit(0);
 }
 
+// The bytes of every file in the current folder, by name.
+std::map<std::string, std::string> folder_contents() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files[entry.path().filename().string()] = read_file(entry.path().string());
+    return files;
+}
+
 }  // namespace
 
 TEST(MoveGenerationDeathTest, FullListStopsTheProgramAfterTheLastRecord) {
     TempDir dir;
+    // The data files open as in play; message 77 reads "M77".
+    screen_reader::open_screen_files();
+    record_file::write_int(CH_GAME, 1, 4);
+    const auto before = folder_contents();
+
     // Message 77 is shown in colour 7 from row 27, column 55, then a key
     // ends the program with a failure status.
-    EXPECT_EXIT(fill_and_add(0), testing::ExitedWithCode(1), "cursor 27,[0-9]+ colour 7");
-    EXPECT_EXIT(fill_and_add(2), testing::ExitedWithCode(1), "cursor 27,[0-9]+ colour 7");
-    // The en passant adder leaves the cursor where it stood.
-    EXPECT_EXIT(fill_and_add(1), testing::ExitedWithCode(1), "cursor 4,[0-9]+ colour 7");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EXIT(fill_and_add(0), testing::ExitedWithCode(1), "cursor 27,58 colour 7 text \\[M77 \\]");
+    EXPECT_EXIT(fill_and_add(2), testing::ExitedWithCode(1), "cursor 27,58 colour 7 text \\[M77 \\]");
+    // The en passant adder prints where the cursor stood.
+    EXPECT_EXIT(fill_and_add(1), testing::ExitedWithCode(1), "cursor 4,12 colour 7 text \\[    \\]");
+    // Nothing was written to any file on the way out.
+    EXPECT_EQ(folder_contents(), before);
+    record_file::close_all();
 
     // One record below the last one is no stop.
     fresh_state();

@@ -17,10 +17,12 @@ namespace {
 
 // The deepest perft the stacks allow: its last moves are made at ply 17.
 constexpr int MAX_DEPTH = MAX_PLY - 1;
-// More records than any position's generation can write (16 queens' worth
-// of moves would not reach it), so a block that starts below this limit
-// always fits in the list.
-constexpr int MOST_MOVES_OF_A_POSITION = 330;
+// More records than any position's generation can write: no piece yields
+// more than a queen's 27 (a pawn's four promotions on three squares are 12),
+// so a king with its 8 steps and 2 castlings and 15 other pieces write at
+// most 10 + 15 x 27 = 415. A block that starts at or below the limit fits
+// in the list without reaching its last record.
+constexpr int MOST_MOVES_OF_A_POSITION = 416;
 constexpr int LAST_SAFE_START = MOVE_LIST_SIZE - MOST_MOVES_OF_A_POSITION;
 
 // A position of the bench with the depth it is counted to by default.
