@@ -3,6 +3,8 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "rules_support.h"
 #include "state/perft.h"
 
@@ -26,6 +28,9 @@ const Known DEEP[] = {
     {"discovered checks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
     {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
 };
+
+// Test listings show the position's name, not the bytes of the record.
+void PrintTo(const Known& k, std::ostream* out) { *out << k.name << " to depth " << k.depth; }
 
 class DeepPerft : public testing::TestWithParam<Known> {};
 
