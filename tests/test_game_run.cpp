@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "state/fen.h"
 #include "screen_reader.h"
 #include "state/game_state.h"
+#include "state/rules.h"
 #include "support.h"
 
 namespace {
@@ -133,12 +135,13 @@ void write_position_file(const std::string& path, const std::string& fen) {
 // A run of the program in the test's folder.
 class GameRun : public ::testing::Test {
 protected:
-    // run(script, env) runs the program on tests/keys/<script>; the exit
-    // status. The screenshot goes to <script>.png, standard error to
+    // run(script, env) runs the program on tests/keys/<script> (or on the
+    // script's own path when it names a folder); the exit status. The screenshot goes to <script>.png, standard error to
     // stderr.txt.
     int run(const std::string& script, const std::string& env = "") {
-        std::string command = env + " " + tarnolis_binary() + " --headless --keys " + source_dir() + "/tests/keys/" +
-                              script + " --screenshot " + script + ".png --printer printer.txt 2> stderr.txt";
+        const std::string path = script.find('/') == std::string::npos ? source_dir() + "/tests/keys/" + script : script;
+        std::string command = env + " " + tarnolis_binary() + " --headless --keys " + path + " --screenshot " + script +
+                              ".png --printer printer.txt 2> stderr.txt";
         return run_command(command);
     }
     std::string errors() { return read_file("stderr.txt"); }
@@ -403,3 +406,128 @@ TEST_F(GameRun, ComputerTurnsReturnToThePrompt) {
 }
 
 }  // namespace
+
+// ---- random games ----
+
+namespace {
+
+// A random game: legal moves chosen by a fixed generator on a copy of the
+// rules in this process, typed into the program with now and then a refused
+// text, a take-back or a promotion left to the prompt's time-out.
+struct RandomGame {
+    std::string script = "<wait>";
+    std::vector<std::vector<int>> stored;  // (code, piece, detail) per half-move
+};
+
+std::string square_text(int square) {
+    return {static_cast<char>('a' + square % 10 - 1), static_cast<char>('1' + square / 10 - 2)};
+}
+
+// replay(moves) sets the standard position and plays the (code, detail)
+// pairs on it, as committed moves.
+void replay(const std::vector<std::pair<int, int>>& moves) {
+    reset_game_state();
+    load_default_evaluation_tables();
+    std::string error;
+    ASSERT_TRUE(set_position_from_fen(START_FEN, error)) << error;
+    for (const auto& [code, detail] : moves) {
+        generate_moves(1);
+        int found = -1;
+        for (int i = ply_first_move[0]; i < ply_first_move[1]; ++i)
+            if (move_list[i].code == code && move_list[i].detail == detail) found = i;
+        ASSERT_GE(found, 0) << code;
+        make_move(found);
+        commit_ply();
+    }
+}
+
+// legal_moves() lists the indices of the legal moves at depth 0.
+std::vector<int> legal_moves() {
+    generate_moves(1);
+    std::vector<int> legal;
+    for (int i = ply_first_move[0]; i < ply_first_move[1]; ++i) {
+        make_move(i);
+        const int mover = -side_to_move;
+        if (is_square_attacked(pieces_of(mover)[0].square, side_to_move) == 0) legal.push_back(i);
+        unmake_move(i);
+    }
+    return legal;
+}
+
+RandomGame random_game(uint32_t seed, int half_moves) {
+    RandomGame game;
+    uint32_t state = seed;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    std::vector<std::pair<int, int>> played;
+    replay(played);
+    while (static_cast<int>(played.size()) < half_moves) {
+        const uint32_t roll = next(20);
+        if (roll == 0) {
+            game.script += "a1a1<Enter><wait>";  // no such move: refused
+            continue;
+        }
+        if (roll == 1 && !played.empty()) {
+            game.script += "ZU<Enter><wait>";
+            played.pop_back();
+            replay(played);
+            continue;
+        }
+        const std::vector<int> legal = legal_moves();
+        if (legal.empty()) break;  // mate or stalemate: the game is over
+        const MoveRecord move = move_list[legal[next(static_cast<uint32_t>(legal.size()))]];
+        std::string text = square_text(move.code / 100) + square_text(move.code % 100);
+        const int promoted = move.detail > 0 && move.detail < 100 ? move.detail / 10 : 0;
+        if (promoted >= ROOK && promoted <= QUEEN && !(promoted == QUEEN && next(2) == 0))
+            text += " RBNQ"[promoted - 1];
+        game.script += text + "<Enter><wait>";
+        played.push_back({move.code, move.detail});
+        replay(played);
+    }
+    // The game's last act is a move, so that the cursor stands where a
+    // second start puts it.
+    const std::vector<int> legal = legal_moves();
+    if (!legal.empty()) {
+        const MoveRecord move = move_list[legal[0]];
+        const int promoted = move.detail > 0 && move.detail < 100 ? move.detail / 10 : 0;
+        game.script += square_text(move.code / 100) + square_text(move.code % 100) +
+                       (promoted ? std::string(1, " RBNQ"[promoted - 1]) : "") + "<Enter><wait>";
+        played.push_back({move.code, move.detail});
+    }
+    // What the game record must hold: the moves with the piece that stands
+    // on the target square afterwards.
+    std::vector<std::pair<int, int>> so_far;
+    for (const auto& move : played) {
+        so_far.push_back(move);
+        replay(so_far);
+        game.stored.push_back({move.first, std::abs(board[move.first % 100]), move.second});
+    }
+    return game;
+}
+
+}  // namespace
+
+TEST_F(GameRun, RandomGamesAreStoredExactlyAndResumed) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::remove("aktuagam.tnl");
+        write_settings(2, 0);
+        const RandomGame game = random_game(seed, 90);
+        write_file("random.keys", game.script);
+        ASSERT_EQ(run("./random.keys"), 0);
+
+        std::vector<int> r = records("aktuagam.tnl");
+        const int count = static_cast<int>(game.stored.size());
+        ASSERT_GT(r.size(), 1u);
+        EXPECT_EQ(r[1], count);
+        EXPECT_EQ(moves(count), game.stored);
+
+        // A second start shows the same game and writes nothing new.
+        const std::string game_before = read_file("aktuagam.tnl");
+        ASSERT_EQ(run("resume.keys"), 0);
+        EXPECT_EQ(read_file("aktuagam.tnl"), game_before);
+        EXPECT_TRUE(screen("./random.keys").same_board(screen("resume.keys")));
+    }
+}
