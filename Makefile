@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick
+           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3
 
 .PHONY: play test build deps sanitize clean
 
