@@ -28,11 +28,8 @@
 
 namespace {
 
-constexpr int PROMPT_ROW = 29;
-constexpr int PROMPT_COLUMN = 55;
 constexpr int ANSWER_ROW = 27;
 constexpr int MAX_INPUT = 5;
-constexpr float DAY_SECONDS = 86400.0f;
 constexpr int E2 = 35;
 
 // flush_keyboard reads at most this many keys, so that a source that never
@@ -212,7 +209,7 @@ Entry run_command(const std::string& text, float& turn_start) {
 // midnight has passed since it was taken.
 std::string read_input(float& turn_start) {
     // Step 1. Midnight since the turn began.
-    if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= DAY_SECONDS;
+    if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= sys_clock::DAY_SECONDS;
 
     // Step 2. The status lines and the move list; keys typed before the
     // prompt are dropped.
@@ -245,7 +242,6 @@ std::string read_input(float& turn_start) {
             show_status_and_moves(1);
         }
         bool submitted = prompt_key(key, text);
-        text = upper(text);
         clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
         console::locate(PROMPT_ROW, PROMPT_COLUMN);
         show_message(86);
@@ -344,7 +340,7 @@ bool prompt_key(int key, std::string& text) {
 // halves rounded to even; a clock below the start has passed midnight.
 int16_t turn_seconds(float start, float now) {
     float elapsed = now - start;
-    if (now < start) elapsed += DAY_SECONDS;
+    if (now < start) elapsed += sys_clock::DAY_SECONDS;
     return round_half_even(elapsed);
 }
 

@@ -29,13 +29,8 @@ constexpr int SCAN_LEFT = 75;
 constexpr int SCAN_RIGHT = 77;
 constexpr int SCAN_DOWN = 80;
 
-// The prompt line of the side panel.
-constexpr int PROMPT_ROW = 29;
-constexpr int PROMPT_COLUMN = 55;
-
 // The promotion prompt waits this long for a letter before it takes a queen.
 constexpr float PROMOTION_WAIT = 10.0f;
-constexpr float DAY_SECONDS = 86400.0f;
 
 // Where an arrow key puts the cursor when none is shown: the king's pawn of
 // the side to move.
@@ -125,7 +120,7 @@ void ask_promotion_piece(std::string& text) {
     // clock passing midnight does not end or lengthen the wait.
     keyboard::set_context(keyboard::Context::other);
     for (;;) {
-        if (sys_clock::seconds_since_midnight() < start) start -= DAY_SECONDS;
+        if (sys_clock::seconds_since_midnight() < start) start -= sys_clock::DAY_SECONDS;
         int key = keyboard::poll();
         if (key != 0) {
             std::string typed = key_text(key);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int CELL_WIDTH = 8;
 constexpr int CELL_HEIGHT = 16;
-constexpr int RESTING_COLOUR = 7;
 constexpr double FULL_TURN = 6.283185307179586;
 
 }  // namespace

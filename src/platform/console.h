@@ -13,6 +13,10 @@ constexpr int HEIGHT = 480;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 30;
 
+// The foreground colour after graphics mode is set, and the one the drawing
+// routines leave behind.
+constexpr int RESTING_COLOUR = 7;
+
 // The framebuffer, row by row: framebuffer[y][x] is a palette index.
 extern uint8_t framebuffer[HEIGHT][WIDTH];
 

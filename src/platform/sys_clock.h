@@ -9,6 +9,9 @@
 
 namespace sys_clock {
 
+// The clock goes back to 0 after this many seconds.
+constexpr float DAY_SECONDS = 86400.0f;
+
 // seconds_since_midnight() is the local time of day in seconds; like a real
 // clock it goes back to 0 at midnight.
 float seconds_since_midnight();

@@ -23,7 +23,6 @@ constexpr int OUTLINE_COLOUR = 0;
 constexpr int HATCH_COLOUR = 1;
 constexpr int WHITE_PIECE_COLOUR = 15;
 constexpr int BLACK_PIECE_COLOUR = 0;
-constexpr int RESTING_COLOUR = 7;
 
 constexpr int GRID_LEFT = 20;
 constexpr int GRID_TOP = 64;
@@ -235,7 +234,7 @@ void draw_square(int x, int y, int piece, int highlight) {
     console::flood_fill(x, y, fill, OUTLINE_COLOUR);
 
     // Step 8. Back to the resting colour.
-    console::set_colour(RESTING_COLOUR);
+    console::set_colour(console::RESTING_COLOUR);
 }
 
 // set_cursor_square(square) moves the cursor hatch: the old cursor square is

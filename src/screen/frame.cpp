@@ -35,7 +35,6 @@ constexpr char BOTTOM_JOINT = static_cast<char>(202);  // ╩
 constexpr int PANEL_COLUMN = 53;  // the side panel's left border
 constexpr int PANEL_INSIDE = 26;  // its inner columns 54..79
 constexpr int TEXT_COLUMN = 55;   // where the panel's texts begin
-constexpr int PROMPT_ROW = 29;
 
 constexpr int FRAME_COLOUR = 7;
 constexpr int BRIGHT_WHITE = 15;

@@ -19,7 +19,6 @@ namespace {
 
 // ---- constants ----
 
-constexpr int RESTING_COLOUR = 7;
 constexpr int WHITE_COLOUR = 15;
 constexpr int BLACK_COLOUR = 12;
 
@@ -175,13 +174,13 @@ void show_status_and_moves(int with_moves) {
     }
 
     // Step 5. Without the move list this is all.
-    console::set_colour(RESTING_COLOUR);
+    console::set_colour(console::RESTING_COLOUR);
     if (with_moves == 0) return;
 
     // Step 6. Blank the list section and draw the window of moves.
     clear_panel_rows(LIST_FIRST_ROW, LIST_LAST_ROW);
     show_move_list();
-    console::set_colour(RESTING_COLOUR);
+    console::set_colour(console::RESTING_COLOUR);
 }
 
 // show_clock(seconds, colour, row, column) prints a time in 8 columns from
@@ -215,7 +214,7 @@ void show_clock(int seconds, int colour, int row, int column) {
     console::print(two_digits(rest));
 
     // Step 5. Back to the resting colour.
-    console::set_colour(RESTING_COLOUR);
+    console::set_colour(console::RESTING_COLOUR);
 }
 
 // show_clocks() shows both clocks by the rule of the current level: B and C

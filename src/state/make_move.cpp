@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int16_t DETAIL_SHORT_CASTLING = 7;
-constexpr int16_t DETAIL_LONG_CASTLING = 8;
 constexpr int PAWN_VALUE = 100;  // the value that marks a captured pawn
 
 // A positive detail taken apart: H (an en passant square or target), P

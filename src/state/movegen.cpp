@@ -22,8 +22,6 @@ constexpr int FULL_LIST_ROW = 27;
 constexpr int FULL_LIST_COLUMN = 55;
 
 constexpr int16_t DETAIL_PAWN_STEP = -1;
-constexpr int16_t DETAIL_SHORT_CASTLING = 7;
-constexpr int16_t DETAIL_LONG_CASTLING = 8;
 constexpr int16_t EN_PASSANT_SCORE = 100;
 constexpr int RECAPTURE_BONUS = 300;
 constexpr int PV_BONUS = 500;

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The detail words of the two castlings, as generation stores them and
+// make and unmake read them.
+constexpr int16_t DETAIL_SHORT_CASTLING = 7;
+constexpr int16_t DETAIL_LONG_CASTLING = 8;
+
 // generate_moves(mode) appends the pseudo-legal moves of the side to move at
 // depth ply to move_list, from ply_first_move[ply]; mode > 0 asks for all
 // moves, mode <= 0 for captures, promotions, en passant and castling only.
