@@ -1,7 +1,9 @@
 // Shared helpers of the tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A fresh temporary folder that becomes the current directory for the life
 // of the object; the old directory is restored afterwards.
@@ -30,3 +32,12 @@ int run_command(const std::string& command);
 // The program under test and the source tree.
 std::string tarnolis_binary();
 std::string source_dir();
+
+// open_default_data_files() starts a test as a first start does in the
+// current folder: a fresh game state in graphics mode, the default data
+// files written and the channels of the whole run open.
+void open_default_data_files();
+
+// position_records() is the game state as the 228 records of a position
+// file (index 0 = record 1).
+std::vector<int16_t> position_records();

@@ -107,28 +107,9 @@ void write_position_file(const std::string& path, const std::string& fen) {
     load_default_evaluation_tables();
     std::string error;
     ASSERT_TRUE(set_position_from_fen(fen, error)) << error;
-    std::vector<int> r(228, 0);
-    for (int cell = 0; cell < BOARD_CELLS; ++cell) r[cell] = board[cell];
-    r[120] = half_move_count;
-    r[121] = castled[-1];
-    r[122] = 0;
-    r[123] = castled[1];
-    r[124] = ep_square[0];
-    r[125] = non_pawn_material[0];
-    r[126] = material[0];
-    r[127] = ply_first_move[0];
-    r[128] = ply;
-    r[129] = side_to_move;
-    r[130] = search_stop;
-    r[131] = 35;
-    for (int i = 0; i < PIECE_SLOTS; ++i) {
-        r[132 + 3 * i] = white_pieces[i].code;
-        r[133 + 3 * i] = white_pieces[i].square;
-        r[134 + 3 * i] = white_pieces[i].move_count;
-        r[180 + 3 * i] = black_pieces[i].code;
-        r[181 + 3 * i] = black_pieces[i].square;
-        r[182 + 3 * i] = black_pieces[i].move_count;
-    }
+    const std::vector<int16_t> state = position_records();
+    std::vector<int> r(state.begin(), state.end());
+    r[131] = 35;  // the cursor on e2
     write_records(path, r);
 }
 

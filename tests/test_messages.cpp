@@ -76,10 +76,7 @@ const Width PLACE_WIDTHS[] = {
 class MessageFileTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        reset_game_state();
-        console::set_graphics_mode();
-        write_missing_data_files();
-        open_data_files();
+        open_default_data_files();
         write_setting(SET_LANGUAGE, static_cast<int16_t>(GetParam()));
         open_message_file(GetParam());
     }

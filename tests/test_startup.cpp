@@ -162,10 +162,7 @@ std::vector<int> evaluation_tables() {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_game_state();
-        console::set_graphics_mode();
-        write_missing_data_files();
-        open_data_files();
+        open_default_data_files();
     }
     void TearDown() override { record_file::close_all(); }
 
@@ -489,34 +486,6 @@ TEST_F(StartupTest, ReplayWithoutMovesOrWithARefusedMoveEndsCleanly) {
     EXPECT_EQ(board[64], -PAWN);
 }
 
-// The state as a position file, to check what a load has left.
-Records position_of_state() {
-    Records r(POSITION_RECORDS, 0);
-    for (int cell = 0; cell < BOARD_CELLS; ++cell) r[cell] = board[cell];
-    r[120] = half_move_count;
-    r[121] = castled[-1];
-    r[122] = castled[0];
-    r[123] = castled[1];
-    r[124] = ep_square[0];
-    r[125] = non_pawn_material[0];
-    r[126] = material[0];
-    r[127] = ply_first_move[0];
-    r[128] = ply;
-    r[129] = side_to_move;
-    r[130] = search_stop;
-    r[131] = cursor_square;
-    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-        const PieceEntry& w = white_pieces[slot];
-        const PieceEntry& b = black_pieces[slot];
-        r[132 + 3 * slot] = w.code;
-        r[133 + 3 * slot] = w.square;
-        r[134 + 3 * slot] = w.move_count;
-        r[180 + 3 * slot] = b.code;
-        r[181 + 3 * slot] = b.square;
-        r[182 + 3 * slot] = b.move_count;
-    }
-    return r;
-}
 
 // Randomly damaged position files never leave an unsound position behind,
 // and every move generated in what is loaded can be made and taken back.
@@ -542,7 +511,7 @@ TEST_F(StartupTest, RandomlyDamagedPositionFilesLeaveASoundPosition) {
         load_position(0);
         std::string err = testing::internal::GetCapturedStderr();
         if (err.empty()) ++accepted;
-        Records loaded = position_of_state();
+        Records loaded = position_records();
         std::string reason;
         ASSERT_TRUE(position_records_valid(loaded.data(), reason)) << "round " << round << ": " << reason;
         generate_moves(1);
@@ -550,7 +519,7 @@ TEST_F(StartupTest, RandomlyDamagedPositionFilesLeaveASoundPosition) {
             make_move(i);
             unmake_move(i);
         }
-        ASSERT_EQ(position_of_state(), loaded) << "round " << round;
+        ASSERT_EQ(position_records(), loaded) << "round " << round;
     }
     EXPECT_GT(accepted, 0);
 }

@@ -25,10 +25,7 @@ using screen_reader::text;
 class TakeBackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_game_state();
-        console::set_graphics_mode();
-        write_missing_data_files();
-        open_data_files();
+        open_default_data_files();
         load_evaluation_file();
         notation_letter[0] = notation_letter[1] = ' ';
         load_piece_letters();
