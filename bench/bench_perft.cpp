@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/perft.h"

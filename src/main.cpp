@@ -5,11 +5,12 @@
 #include <string>
 
 #include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/random.h"
 #include "state/fen.h"
-#include "state/perft.h"
+#include "control/tools.h"
 
 namespace {
 

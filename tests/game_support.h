@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/record_file.h"

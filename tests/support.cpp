@@ -8,7 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "control/startup.h"
+#include "files/data_files.h"
+#include "files/default_files.h"
 #include "platform/console.h"
 #include "state/game_state.h"
 
@@ -54,30 +55,31 @@ void open_default_data_files() {
     open_data_files();
 }
 
+std::vector<int16_t> decode_records(const std::string& bytes) {
+    std::vector<int16_t> records;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        records.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    return records;
+}
+
+std::string encode_records(const std::vector<int16_t>& records, size_t count) {
+    std::string bytes;
+    for (size_t i = 0; i < records.size() && i < count; ++i) {
+        auto bits = static_cast<uint16_t>(records[i]);
+        bytes.push_back(static_cast<char>(bits & 0xFF));
+        bytes.push_back(static_cast<char>(bits >> 8));
+    }
+    return bytes;
+}
+
+std::vector<int16_t> built_in_file_records(const char* name) {
+    const DefaultFile* file = find_default_file(name);
+    if (!file) return {};
+    return decode_records(std::string(reinterpret_cast<const char*>(file->bytes), file->size));
+}
+
 std::vector<int16_t> position_records() {
     std::vector<int16_t> r(POSITION_RECORDS, 0);
-    for (int cell = 0; cell < BOARD_CELLS; ++cell) r[cell] = board[cell];
-    r[120] = half_move_count;
-    r[121] = castled[-1];
-    r[122] = castled[0];
-    r[123] = castled[1];
-    r[124] = ep_square[0];
-    r[125] = non_pawn_material[0];
-    r[126] = material[0];
-    r[127] = ply_first_move[0];
-    r[128] = ply;
-    r[129] = side_to_move;
-    r[130] = search_stop;
-    r[131] = cursor_square;
-    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-        const PieceEntry& w = white_pieces[slot];
-        const PieceEntry& b = black_pieces[slot];
-        r[132 + 3 * slot] = w.code;
-        r[133 + 3 * slot] = w.square;
-        r[134 + 3 * slot] = w.move_count;
-        r[180 + 3 * slot] = b.code;
-        r[181 + 3 * slot] = b.square;
-        r[182 + 3 * slot] = b.move_count;
-    }
+    position_to_records(r.data());
     return r;
 }

@@ -1,6 +1,7 @@
 // Shared helpers of the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ std::string source_dir();
 // current folder: a fresh game state in graphics mode, the default data
 // files written and the channels of the whole run open.
 void open_default_data_files();
+
+// decode_records(bytes) reads a file's bytes as 16-bit records, low byte
+// first (index 0 = record 1); encode_records(records, count) is the bytes
+// of the first count records.
+std::vector<int16_t> decode_records(const std::string& bytes);
+std::string encode_records(const std::vector<int16_t>& records, size_t count = SIZE_MAX);
+
+// built_in_file_records(name) is the records of the built-in data file.
+std::vector<int16_t> built_in_file_records(const char* name);
 
 // position_records() is the game state as the 228 records of a position
 // file (index 0 = record 1).

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen/board.h"

@@ -10,31 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "control/default_files.h"
-#include "control/startup.h"
+#include "files/data_files.h"
+#include "files/default_files.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 #include "support.h"
 
 namespace {
 
 // The records of a built-in file of 2-byte records.
 std::vector<int> records_of(const char* name) {
-    const DefaultFile* file = find_default_file(name);
-    std::vector<int> records;
-    if (!file) return records;
-    for (size_t i = 0; i + 1 < file->size; i += 2)
-        records.push_back(static_cast<int16_t>(file->bytes[i] | (file->bytes[i + 1] << 8)));
-    return records;
+    std::vector<int16_t> records = built_in_file_records(name);
+    return std::vector<int>(records.begin(), records.end());
 }
 
 std::vector<int16_t> as_int16(const std::vector<int>& records) {
     return std::vector<int16_t>(records.begin(), records.end());
 }
-
-// The square of a rank and file (1..8 each).
-int square_of(int rank, int file) { return 10 * (rank + 1) + file; }
 
 TEST(DefaultFiles, EveryDataFileIsBuiltWithItsLength) {
     struct Expected {
@@ -124,9 +118,9 @@ TEST(DefaultFiles, EvaluationTablesAreSoundAndSymmetric) {
     std::string reason;
     EXPECT_TRUE(evaluation_records_valid(as_int16(r).data(), reason)) << reason;
     const int* squares = &r[0];
-    const int* white_pawns = &r[99];
-    const int* black_pawns = &r[188];
-    const int* values = &r[277];
+    const int* white_pawns = &r[EV_WHITE_PAWNS];
+    const int* black_pawns = &r[EV_BLACK_PAWNS];
+    const int* values = &r[EV_PIECE_VALUE];
 
     // Centralisation: the same seen from any side of the board, 0 off it,
     // highest in the middle.
@@ -136,8 +130,8 @@ TEST(DefaultFiles, EvaluationTablesAreSoundAndSymmetric) {
             EXPECT_EQ(squares[cell], 0) << cell;
             continue;
         }
-        EXPECT_EQ(squares[cell], squares[square_of(rank, 9 - file)]) << cell;
-        EXPECT_EQ(squares[cell], squares[square_of(9 - rank, file)]) << cell;
+        EXPECT_EQ(squares[cell], squares[square_of(9 - file, rank)]) << cell;
+        EXPECT_EQ(squares[cell], squares[square_of(file, 9 - rank)]) << cell;
         EXPECT_LE(squares[cell], squares[square_of(4, 4)]) << cell;
     }
     EXPECT_EQ(squares[square_of(1, 1)], 0);
@@ -151,9 +145,9 @@ TEST(DefaultFiles, EvaluationTablesAreSoundAndSymmetric) {
             EXPECT_EQ(black_pawns[cell], 0) << cell;
             continue;
         }
-        EXPECT_EQ(black_pawns[cell], white_pawns[square_of(9 - rank, file)]) << cell;
+        EXPECT_EQ(black_pawns[cell], white_pawns[square_of(file, 9 - rank)]) << cell;
     }
-    for (int file : {4, 5}) EXPECT_GT(white_pawns[square_of(4, file)], white_pawns[square_of(2, file)] + 10);
+    for (int file : {4, 5}) EXPECT_GT(white_pawns[square_of(file, 4)], white_pawns[square_of(file, 2)] + 10);
 
     // Values: the pawn 100, a bishop a little above a knight of 340.
     EXPECT_EQ(values[0], 0);
@@ -177,12 +171,12 @@ TEST(DefaultFiles, StandardPositionIsSoundAndItsMaterialAddsUp) {
         int code = r[cell];
         if (code == 0 || code == BORDER) continue;
         int type = code < 0 ? -code : code;
-        balance += (code > 0 ? 1 : -1) * values[277 + type];
-        if (type != PAWN) non_pawn += values[277 + type];
+        balance += (code > 0 ? 1 : -1) * values[EV_PIECE_VALUE + type];
+        if (type != PAWN) non_pawn += values[EV_PIECE_VALUE + type];
     }
-    EXPECT_EQ(r[125], non_pawn);
-    EXPECT_EQ(r[126], balance);
-    EXPECT_EQ(r[129], WHITE);
+    EXPECT_EQ(r[POS_NON_PAWN], non_pawn);
+    EXPECT_EQ(r[POS_MATERIAL], balance);
+    EXPECT_EQ(r[POS_SIDE], WHITE);
     EXPECT_EQ(records_of("lastpos.tnl"), r);
 }
 

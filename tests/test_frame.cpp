@@ -2,7 +2,7 @@
 // read back from the framebuffer.
 #include <gtest/gtest.h>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
@@ -84,21 +84,15 @@ constexpr int HATCH_COLOUR = 1;
 
 // The records of a file of 2-byte records, from record 1 at index 1.
 std::vector<int> records(const std::string& path) {
-    std::string bytes = read_file(path);
+    std::vector<int16_t> records = decode_records(read_file(path));
     std::vector<int> out(1, 0);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    out.insert(out.end(), records.begin(), records.end());
     return out;
 }
 
 // write_records(path, values) writes a file of 2-byte records.
 void write_records(const std::string& path, const std::vector<int>& values) {
-    std::string bytes;
-    for (int v : values) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
-    }
-    write_file(path, bytes);
+    write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
 }
 
 // write_position_file(path, fen) writes a position file of 228 records.
@@ -109,7 +103,7 @@ void write_position_file(const std::string& path, const std::string& fen) {
     ASSERT_TRUE(set_position_from_fen(fen, error)) << error;
     const std::vector<int16_t> state = position_records();
     std::vector<int> r(state.begin(), state.end());
-    r[131] = 35;  // the cursor on e2
+    r[POS_CURSOR] = 35;  // the cursor on e2
     write_records(path, r);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "control/messages.h"
-#include "control/startup.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen/frame.h"

@@ -9,6 +9,7 @@
 #include "engine/book.h"
 #include "game_support.h"
 #include "platform/sys_clock.h"
+#include "state/square.h"
 
 namespace {
 

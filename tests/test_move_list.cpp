@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen/frame.h"

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "control/default_files.h"
-#include "control/messages.h"
 #include "control/startup.h"
+#include "files/data_files.h"
+#include "files/default_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen_reader.h"
@@ -28,24 +29,11 @@ namespace {
 using Records = std::vector<int16_t>;
 
 // The records of a built-in file.
-Records built_in(const char* name) {
-    const DefaultFile* file = find_default_file(name);
-    Records records;
-    if (!file) return records;
-    for (size_t i = 0; i + 1 < file->size; i += 2)
-        records.push_back(static_cast<int16_t>(file->bytes[i] | (file->bytes[i + 1] << 8)));
-    return records;
-}
+Records built_in(const char* name) { return built_in_file_records(name); }
 
 // Writes records as a file of 2-byte records (the first count of them).
 void write_records(const char* name, const Records& records, size_t count = SIZE_MAX) {
-    std::string bytes;
-    for (size_t i = 0; i < records.size() && i < count; ++i) {
-        auto bits = static_cast<uint16_t>(records[i]);
-        bytes.push_back(static_cast<char>(bits & 0xFF));
-        bytes.push_back(static_cast<char>(bits >> 8));
-    }
-    write_file(name, bytes);
+    write_file(name, encode_records(records, count));
 }
 
 off_t file_size(const char* name) {
@@ -62,10 +50,10 @@ struct SetUpPosition {
     Records r = Records(POSITION_RECORDS, 0);
 
     void piece(int side, int slot, int code, int square, int moves) {
-        int base = side == WHITE ? 132 : 180;
-        r[base + 3 * slot] = static_cast<int16_t>(code);
-        r[base + 3 * slot + 1] = static_cast<int16_t>(square);
-        r[base + 3 * slot + 2] = static_cast<int16_t>(moves);
+        int entry = pos_list_entry(side, slot);
+        r[entry + POS_ENTRY_CODE] = static_cast<int16_t>(code);
+        r[entry + POS_ENTRY_SQUARE] = static_cast<int16_t>(square);
+        r[entry + POS_ENTRY_MOVES] = static_cast<int16_t>(moves);
         if (square != 0) r[square] = static_cast<int16_t>(code);
     }
 
@@ -101,43 +89,43 @@ struct SetUpPosition {
         piece(BLACK, 13, -1, 86, 0);
         piece(BLACK, 14, -1, 87, 0);
         piece(BLACK, 15, -1, 88, 0);
-        r[120] = 30;     // half_move_count
-        r[121] = 0;      // castled, black
-        r[122] = 0;
-        r[123] = 1;      // castled, white
-        r[124] = 74;     // ep_square d6
-        r[125] = 4680;   // non_pawn_material
-        r[126] = -200;   // material
-        r[127] = 0;      // ply_first_move
-        r[128] = 0;      // ply
-        r[129] = WHITE;  // side_to_move
-        r[130] = 1;      // search_stop, as the editor leaves it
-        r[131] = 64;     // cursor_square d5
+        r[POS_HALF_MOVES] = 30;     // half_move_count
+        r[POS_CASTLED] = 0;      // castled, black
+        r[POS_CASTLED + 1] = 0;
+        r[POS_CASTLED + 2] = 1;      // castled, white
+        r[POS_EP_SQUARE] = 74;     // ep_square d6
+        r[POS_NON_PAWN] = 4680;   // non_pawn_material
+        r[POS_MATERIAL] = -200;   // material
+        r[POS_FIRST_MOVE] = 0;      // ply_first_move
+        r[POS_PLY] = 0;      // ply
+        r[POS_SIDE] = WHITE;  // side_to_move
+        r[POS_STOP] = 1;      // search_stop, as the editor leaves it
+        r[POS_CURSOR] = 64;     // cursor_square d5
     }
 };
 
 // Expects the game state to hold the position of the records.
 void expect_position(const Records& r) {
     for (int cell = 0; cell < BOARD_CELLS; ++cell) ASSERT_EQ(board[cell], r[cell]) << "cell " << cell;
-    EXPECT_EQ(half_move_count, r[120]);
-    EXPECT_EQ(castled[-1], r[121]);
-    EXPECT_EQ(castled[0], r[122]);
-    EXPECT_EQ(castled[1], r[123]);
-    EXPECT_EQ(ep_square[0], r[124]);
-    EXPECT_EQ(non_pawn_material[0], r[125]);
-    EXPECT_EQ(material[0], r[126]);
-    EXPECT_EQ(ply_first_move[0], r[127]);
-    EXPECT_EQ(ply, r[128]);
-    EXPECT_EQ(side_to_move, r[129]);
-    EXPECT_EQ(search_stop, r[130]);
-    EXPECT_EQ(cursor_square, r[131]);
+    EXPECT_EQ(half_move_count, r[POS_HALF_MOVES]);
+    EXPECT_EQ(castled[-1], r[POS_CASTLED]);
+    EXPECT_EQ(castled[0], r[POS_CASTLED + 1]);
+    EXPECT_EQ(castled[1], r[POS_CASTLED + 2]);
+    EXPECT_EQ(ep_square[0], r[POS_EP_SQUARE]);
+    EXPECT_EQ(non_pawn_material[0], r[POS_NON_PAWN]);
+    EXPECT_EQ(material[0], r[POS_MATERIAL]);
+    EXPECT_EQ(ply_first_move[0], r[POS_FIRST_MOVE]);
+    EXPECT_EQ(ply, r[POS_PLY]);
+    EXPECT_EQ(side_to_move, r[POS_SIDE]);
+    EXPECT_EQ(search_stop, r[POS_STOP]);
+    EXPECT_EQ(cursor_square, r[POS_CURSOR]);
     for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-        EXPECT_EQ(white_pieces[slot].code, r[132 + 3 * slot]) << "white slot " << slot;
-        EXPECT_EQ(white_pieces[slot].square, r[133 + 3 * slot]) << "white slot " << slot;
-        EXPECT_EQ(white_pieces[slot].move_count, r[134 + 3 * slot]) << "white slot " << slot;
-        EXPECT_EQ(black_pieces[slot].code, r[180 + 3 * slot]) << "black slot " << slot;
-        EXPECT_EQ(black_pieces[slot].square, r[181 + 3 * slot]) << "black slot " << slot;
-        EXPECT_EQ(black_pieces[slot].move_count, r[182 + 3 * slot]) << "black slot " << slot;
+        EXPECT_EQ(white_pieces[slot].code, r[pos_list_entry(WHITE, slot) + POS_ENTRY_CODE]) << "white slot " << slot;
+        EXPECT_EQ(white_pieces[slot].square, r[pos_list_entry(WHITE, slot) + POS_ENTRY_SQUARE]) << "white slot " << slot;
+        EXPECT_EQ(white_pieces[slot].move_count, r[pos_list_entry(WHITE, slot) + POS_ENTRY_MOVES]) << "white slot " << slot;
+        EXPECT_EQ(black_pieces[slot].code, r[pos_list_entry(BLACK, slot) + POS_ENTRY_CODE]) << "black slot " << slot;
+        EXPECT_EQ(black_pieces[slot].square, r[pos_list_entry(BLACK, slot) + POS_ENTRY_SQUARE]) << "black slot " << slot;
+        EXPECT_EQ(black_pieces[slot].move_count, r[pos_list_entry(BLACK, slot) + POS_ENTRY_MOVES]) << "black slot " << slot;
     }
 }
 
@@ -279,24 +267,24 @@ TEST_F(StartupTest, DamagedPositionFileGivesTheStandardPosition) {
         {"short file", [](Records&) {}, 200},
         {"border cell holding a piece", [](Records& r) { r[29] = 0; }, SIZE_MAX},
         {"square holding code 7", [](Records& r) { r[44] = 7; }, SIZE_MAX},
-        {"white pawn on the first rank", [](Records& r) { r[38] = 0; r[28] = 1; r[133 + 3 * 15] = 28; }, SIZE_MAX},
-        {"entry on a border cell", [](Records& r) { r[36] = 0; r[133 + 3 * 13] = 99; }, SIZE_MAX},
-        {"entry on an empty square", [](Records& r) { r[133 + 3 * 13] = 44; }, SIZE_MAX},
+        {"white pawn on the first rank", [](Records& r) { r[38] = 0; r[28] = 1; r[pos_list_entry(WHITE, 15) + POS_ENTRY_SQUARE] = 28; }, SIZE_MAX},
+        {"entry on a border cell", [](Records& r) { r[36] = 0; r[pos_list_entry(WHITE, 13) + POS_ENTRY_SQUARE] = 99; }, SIZE_MAX},
+        {"entry on an empty square", [](Records& r) { r[pos_list_entry(WHITE, 13) + POS_ENTRY_SQUARE] = 44; }, SIZE_MAX},
         {"piece without entry", [](Records& r) { r[44] = 4; }, SIZE_MAX},
-        {"two entries on one square", [](Records& r) { r[38] = 0; r[133 + 3 * 15] = 37; }, SIZE_MAX},
-        {"black entry with a white code", [](Records& r) { r[180 + 3 * 13] = 1; }, SIZE_MAX},
-        {"queen in the king's slot", [](Records& r) { r[132] = 5; }, SIZE_MAX},
-        {"second white king", [](Records& r) { r[44] = 6; r[132 + 3 * 9] = 6; r[133 + 3 * 9] = 44; }, SIZE_MAX},
-        {"negative move count", [](Records& r) { r[134 + 3 * 13] = -1; }, SIZE_MAX},
-        {"side to move 0", [](Records& r) { r[129] = 0; }, SIZE_MAX},
-        {"half-move count of the other side", [](Records& r) { r[120] = 31; }, SIZE_MAX},
-        {"castling flag 2", [](Records& r) { r[123] = 2; }, SIZE_MAX},
-        {"en passant on the third rank for white", [](Records& r) { r[124] = 44; }, SIZE_MAX},
-        {"en passant without the pawn", [](Records& r) { r[124] = 75; }, SIZE_MAX},
-        {"en passant off the board", [](Records& r) { r[124] = 500; }, SIZE_MAX},
-        {"ply 3", [](Records& r) { r[128] = 3; }, SIZE_MAX},
-        {"first move index 5", [](Records& r) { r[127] = 5; }, SIZE_MAX},
-        {"cursor on a border cell", [](Records& r) { r[131] = 10; }, SIZE_MAX},
+        {"two entries on one square", [](Records& r) { r[38] = 0; r[pos_list_entry(WHITE, 15) + POS_ENTRY_SQUARE] = 37; }, SIZE_MAX},
+        {"black entry with a white code", [](Records& r) { r[pos_list_entry(BLACK, 13) + POS_ENTRY_CODE] = 1; }, SIZE_MAX},
+        {"queen in the king's slot", [](Records& r) { r[pos_list_entry(WHITE, 0) + POS_ENTRY_CODE] = 5; }, SIZE_MAX},
+        {"second white king", [](Records& r) { r[44] = 6; r[pos_list_entry(WHITE, 9) + POS_ENTRY_CODE] = 6; r[pos_list_entry(WHITE, 9) + POS_ENTRY_SQUARE] = 44; }, SIZE_MAX},
+        {"negative move count", [](Records& r) { r[pos_list_entry(WHITE, 13) + POS_ENTRY_MOVES] = -1; }, SIZE_MAX},
+        {"side to move 0", [](Records& r) { r[POS_SIDE] = 0; }, SIZE_MAX},
+        {"half-move count of the other side", [](Records& r) { r[POS_HALF_MOVES] = 31; }, SIZE_MAX},
+        {"castling flag 2", [](Records& r) { r[POS_CASTLED + 2] = 2; }, SIZE_MAX},
+        {"en passant on the third rank for white", [](Records& r) { r[POS_EP_SQUARE] = 44; }, SIZE_MAX},
+        {"en passant without the pawn", [](Records& r) { r[POS_EP_SQUARE] = 75; }, SIZE_MAX},
+        {"en passant off the board", [](Records& r) { r[POS_EP_SQUARE] = 500; }, SIZE_MAX},
+        {"ply 3", [](Records& r) { r[POS_PLY] = 3; }, SIZE_MAX},
+        {"first move index 5", [](Records& r) { r[POS_FIRST_MOVE] = 5; }, SIZE_MAX},
+        {"cursor on a border cell", [](Records& r) { r[POS_CURSOR] = 10; }, SIZE_MAX},
     };
     Records standard = built_in("zaklpos.tnl");
     for (const Case& c : cases) {
@@ -353,7 +341,7 @@ TEST_F(StartupTest, DefaultEvaluationFileFillsTheBuiltInTables) {
 
 TEST_F(StartupTest, DamagedEvaluationFileGivesTheBuiltInTables) {
     using Damage = std::function<void(Records&)>;
-    const int pv = 277, steps = 284, rule = 300;
+    const int pv = EV_PIECE_VALUE, steps = EV_DIRECTIONS, rule = EV_MOVE_RULES;
     struct Case {
         const char* what;
         Damage damage;
@@ -396,13 +384,13 @@ TEST_F(StartupTest, EvaluationFileMayOrderTheSteps) {
     // The bishop's run first and the rook's second, the knights reversed.
     Records records = built_in("oceneni.tnl");
     const int directions[16] = {9, -9, 11, -11, -10, 10, -1, 1, -21, 21, -19, 19, -12, 12, -8, 8};
-    for (int i = 0; i < 16; ++i) records[284 + i] = static_cast<int16_t>(directions[i]);
-    records[300 + 6] = 4;  // rook 4..7
-    records[300 + 7] = 7;
-    records[300 + 9] = 0;  // bishop 0..3
-    records[300 + 10] = 3;
-    records[300 + 3] = 8;  // pawn 8..15: no king step
-    records[300 + 4] = 15;
+    for (int i = 0; i < 16; ++i) records[EV_DIRECTIONS + i] = static_cast<int16_t>(directions[i]);
+    records[EV_MOVE_RULES + 6] = 4;  // rook 4..7
+    records[EV_MOVE_RULES + 7] = 7;
+    records[EV_MOVE_RULES + 9] = 0;  // bishop 0..3
+    records[EV_MOVE_RULES + 10] = 3;
+    records[EV_MOVE_RULES + 3] = 8;  // pawn 8..15: no king step
+    records[EV_MOVE_RULES + 4] = 15;
     records[40] = 5;  // a table value of the file's own
     write_records("oceneni.tnl", records);
     testing::internal::CaptureStderr();

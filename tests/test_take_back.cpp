@@ -6,11 +6,12 @@
 #include <regex>
 #include <string>
 
-#include "control/messages.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/startup.h"
 #include "control/take_back.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "game_support.h"
 #include "platform/printer.h"
 #include "screen/frame.h"

@@ -5,7 +5,6 @@
 #include "control/command_loop.h"
 
 #include "control/editor.h"
-#include "control/messages.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/settings.h"
@@ -13,6 +12,8 @@
 #include "control/take_back.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -23,6 +24,7 @@
 #include "screen/move_list.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 
 // ---- constants ----
 

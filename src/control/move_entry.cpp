@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "control/messages.h"
 #include "control/notation.h"
-#include "control/startup.h"
 #include "engine/book.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
@@ -18,6 +18,7 @@
 #include "screen/frame.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 
 // ---- constants ----
 
@@ -142,25 +143,6 @@ bool leaves_king_attacked() {
 }
 
 }  // namespace
-
-// square_name(s) returns "a1" .. "h8", or "--" for a number below 21, above
-// 98 or naming a border cell.
-std::string square_name(int square) {
-    if (square < 21 || square > 98 || board[square] == BORDER) return "--";
-    std::string name(2, ' ');
-    name[0] = static_cast<char>('a' + square % 10 - 1);
-    name[1] = static_cast<char>('1' + square / 10 - 2);
-    return name;
-}
-
-// parse_square(t) reads the first two characters of t as an upper-case
-// square name ("E2" gives 35); anything else gives 0.
-int parse_square(const std::string& text) {
-    char f = text.size() > 0 ? text[0] : '\0';
-    char r = text.size() > 1 ? text[1] : '\0';
-    if (f < 'A' || f > 'H' || r < '1' || r > '8') return 0;
-    return 10 * (r - '1') + (f - 'A') + 21;
-}
 
 // handle_cursor_key(scan_code) steps the board cursor for the four arrow
 // keys, the other scan codes are ignored. Left and right move along the

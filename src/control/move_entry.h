@@ -1,14 +1,9 @@
-// Move entry: square names, the board cursor keys and playing a move text.
+// Move entry: the board cursor keys and playing a move text.
 #pragma once
 
 #include <string>
 
-// square_name(s): "a1" .. "h8", "--" for a cell that is no board square.
-std::string square_name(int square);
-
-// parse_square(text): the square of the first two characters ("E2"), 0
-// unless they are A..H followed by 1..8.
-int parse_square(const std::string& text);
+#include "state/square.h"  // square_name and parse_square used to live here
 
 // handle_cursor_key(scan_code): the arrow keys step the cursor.
 void handle_cursor_key(int scan_code);

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "control/move_entry.h"
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "state/game_state.h"
+#include "state/square.h"
 
 // ---- constants ----
 

@@ -6,10 +6,11 @@
 
 #include <string>
 
-#include "control/messages.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/startup.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
@@ -18,6 +19,7 @@
 #include "screen/frame.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 
 // ---- constants ----
 

@@ -2,7 +2,7 @@
 // keeps its place in the tree in book_node; every move played walks it.
 #include "engine/book.h"
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
 

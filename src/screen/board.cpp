@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"

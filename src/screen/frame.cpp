@@ -6,15 +6,16 @@
 
 #include <string>
 
-#include "control/messages.h"
 #include "control/move_entry.h"
-#include "control/startup.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/sys_clock.h"
 #include "platform/tone.h"
 #include "screen/move_list.h"
 #include "state/game_state.h"
+#include "state/square.h"
 
 namespace {
 
@@ -292,13 +293,13 @@ void show_position_info() {
     console::set_colour(BRIGHT_WHITE);
     message_at(14, TEXT_COLUMN, 109);
     console::set_colour(FRAME_COLOUR);
-    console::print(castling_rights_text(white_pieces, 28, 21));
+    console::print(castling_rights_text(white_pieces, H1, A1));
 
     // Step 5. Black's castling rights.
     console::set_colour(LIGHT_RED);
     message_at(15, TEXT_COLUMN, 110);
     console::set_colour(FRAME_COLOUR);
-    console::print(castling_rights_text(black_pieces, 98, 91));
+    console::print(castling_rights_text(black_pieces, H8, A8));
 
     // Step 6. Wait for a key without taking it.
     keyboard::set_context(keyboard::Context::other);

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/messages.h"
 #include "control/move_entry.h"
-#include "control/startup.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen/frame.h"
 #include "state/game_state.h"
+#include "state/square.h"
 
 namespace {
 

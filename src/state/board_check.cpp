@@ -5,15 +5,7 @@
 #include <initializer_list>
 
 #include "state/game_state.h"
-
-namespace {
-
-// is_playing_square(s) tells whether s is one of the 64 squares.
-bool is_playing_square(int s) {
-    return s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9;
-}
-
-}  // namespace
+#include "state/square.h"
 
 // board_is_ok() compares the board cell by cell with the two piece lists.
 bool board_is_ok() {

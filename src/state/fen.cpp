@@ -11,6 +11,7 @@
 
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -36,10 +37,7 @@ struct CastlingRight {
     int rook_square;
 };
 constexpr CastlingRight RIGHTS[4] = {
-    {'K', WHITE, 25, 28}, {'Q', WHITE, 25, 21}, {'k', BLACK, 95, 98}, {'q', BLACK, 95, 91}};
-
-// square_of(file, rank) is the mailbox square of file 1..8, rank 1..8.
-int square_of(int file, int rank) { return 10 * (rank + 1) + file; }
+    {'K', WHITE, E1, H1}, {'Q', WHITE, E1, A1}, {'k', BLACK, E8, H8}, {'q', BLACK, E8, A8}};
 
 // piece_type_of(letter) is the type of a FEN piece letter (either case), 0
 // for anything else.

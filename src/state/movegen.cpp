@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "control/messages.h"
 #include "control/startup.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/sys_clock.h"

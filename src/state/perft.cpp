@@ -1,22 +1,13 @@
 // Counting move paths (perft) with the program's own rules: the generator's
 // pseudo-legal moves, each made and kept only when the mover's king is not
-// left attacked. The tools "tarnolis perft" and "tarnolis bench" run it.
+// left attacked.
 #include "state/perft.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "control/startup.h"
-#include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 
 namespace {
 
-// The deepest perft the stacks allow: its last moves are made at ply 17.
-constexpr int MAX_DEPTH = MAX_PLY - 1;
 // More records than any position's generation can write: no piece yields
 // more than a queen's 27 (a pawn's four promotions on three squares are 12),
 // so a king with its 8 steps and 2 castlings and 15 other pieces write at
@@ -25,28 +16,7 @@ constexpr int MAX_DEPTH = MAX_PLY - 1;
 constexpr int MOST_MOVES_OF_A_POSITION = 416;
 constexpr int LAST_SAFE_START = MOVE_LIST_SIZE - MOST_MOVES_OF_A_POSITION;
 
-// A position of the bench with the depth it is counted to by default.
-struct BenchPosition {
-    const char* fen;
-    int depth;
-};
-constexpr BenchPosition BENCH_POSITIONS[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4},
-};
-
 bool list_ran_out = false;  // set when a deep perft would overrun the move list
-
-// mover_king_safe() tells, right after a make, whether the side that moved
-// has kept its king out of attack.
-inline bool mover_king_safe() {
-    const int mover = -side_to_move;
-    return is_square_attacked(pieces_of(mover)[0].square, side_to_move) == 0;
-}
 
 // count_paths(depth) is perft below the current position, depth >= 1.
 uint64_t count_paths(int depth) {
@@ -67,52 +37,6 @@ uint64_t count_paths(int depth) {
     return paths;
 }
 
-// move_text(record) is the move in coordinates, "e2e4", with the promotion
-// piece in lower case ("e7e8q").
-std::string move_text(const MoveRecord& record) {
-    auto name = [](int square) {
-        std::string text(2, ' ');
-        text[0] = static_cast<char>('a' + square % 10 - 1);
-        text[1] = static_cast<char>('1' + square / 10 - 2);
-        return text;
-    };
-    std::string text = name(record.code / 100) + name(record.code % 100);
-    if (record.detail > 0 && record.detail < 100) {
-        static const char LETTERS[7] = {0, 0, 'r', 'b', 'n', 'q', 0};
-        const int promoted = record.detail / 10;
-        if (promoted >= ROOK && promoted <= QUEEN) text += LETTERS[promoted];
-    }
-    return text;
-}
-
-// parse_depth(text, depth) reads a depth 1..17.
-bool parse_depth(const std::string& text, int& depth) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > MAX_DEPTH) return false;
-    depth = static_cast<int>(value);
-    return true;
-}
-
-// set_up(fen) resets the game state, fills the rule tables and sets the
-// position; false with a message on standard error for a bad FEN.
-bool set_up(const std::string& fen, const char* tool) {
-    reset_game_state();
-    load_default_evaluation_tables();
-    std::string error;
-    if (!set_position_from_fen(fen, error)) {
-        std::fprintf(stderr, "tarnolis %s: bad FEN \"%s\": %s\n", tool, fen.c_str(), error.c_str());
-        return false;
-    }
-    return true;
-}
-
-// report_list_full(tool) names the one way a deep perft can fail.
-int report_list_full(const char* tool) {
-    std::fprintf(stderr, "tarnolis %s: the move list cannot hold that many depths of this position\n", tool);
-    return 2;
-}
-
 }  // namespace
 
 // perft(depth) counts the legal move paths of the depth from the current
@@ -127,66 +51,10 @@ uint64_t perft(int depth) {
 
 bool perft_ran_out() { return list_ran_out; }
 
-// run_perft_command(depth_text, fen) prints the count below each root move in
-// generation order, then the total.
-int run_perft_command(const std::string& depth_text, const std::string& fen) {
-    // Step 1. A depth of 1..17 and a valid position.
-    int depth = 0;
-    if (!parse_depth(depth_text, depth)) {
-        std::fprintf(stderr, "tarnolis perft: the depth must be a whole number from 1 to %d, not \"%s\"\n",
-                     MAX_DEPTH, depth_text.c_str());
-        return 2;
-    }
-    if (!set_up(fen, "perft")) return 2;
-
-    // Step 2. Each legal root move with the paths below it.
-    list_ran_out = false;
-    generate_moves(1);
-    const int first = ply_first_move[0];
-    const int last = ply_first_move[1];
-    uint64_t total = 0;
-    for (int i = first; i < last; ++i) {
-        make_move(i);
-        if (mover_king_safe()) {
-            const uint64_t paths = depth == 1 ? 1 : count_paths(depth - 1);
-            if (list_ran_out) {
-                unmake_move(i);
-                return report_list_full("perft");
-            }
-            std::printf("%s %llu\n", move_text(move_list[i]).c_str(), static_cast<unsigned long long>(paths));
-            total += paths;
-        }
-        unmake_move(i);
-    }
-
-    // Step 3. The total.
-    std::printf("total %llu\n", static_cast<unsigned long long>(total));
-    return 0;
+// mover_king_safe() tells, right after a make, whether the side that moved
+// has kept its king out of attack.
+bool mover_king_safe() {
+    const int mover = -side_to_move;
+    return is_square_attacked(pieces_of(mover)[0].square, side_to_move) == 0;
 }
 
-// run_bench_command(depth_text) counts the fixed positions, each from a
-// fresh game state, to their default depths or to the depth given, printing
-// one line per position and the total with its speed last.
-int run_bench_command(const std::string& depth_text) {
-    int depth = 0;
-    if (!depth_text.empty() && !parse_depth(depth_text, depth)) {
-        std::fprintf(stderr, "tarnolis bench: the depth must be a whole number from 1 to %d, not \"%s\"\n",
-                     MAX_DEPTH, depth_text.c_str());
-        return 2;
-    }
-    uint64_t nodes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (const BenchPosition& position : BENCH_POSITIONS) {
-        if (!set_up(position.fen, "bench")) return 2;
-        const int d = depth > 0 ? depth : position.depth;
-        const uint64_t paths = perft(d);
-        if (perft_ran_out()) return report_list_full("bench");
-        std::printf("%s depth %d nodes %llu\n", position.fen, d, static_cast<unsigned long long>(paths));
-        std::fflush(stdout);
-        nodes += paths;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double nps = seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0;
-    std::printf("nodes %llu time %.3f nps %.0f\n", static_cast<unsigned long long>(nodes), seconds, nps);
-    return 0;
-}

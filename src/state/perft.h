@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // perft(depth) counts the legal move paths of the given depth from the
 // current position; the position is unchanged afterwards.
@@ -13,11 +12,6 @@ uint64_t perft(int depth);
 // is then incomplete).
 bool perft_ran_out();
 
-// run_perft_command(depth_text, fen) is "tarnolis perft": it prints one line
-// per root move ("e2e4 N"), then "total N", and returns the exit status
-// (2 with a message on standard error for a bad depth or FEN).
-int run_perft_command(const std::string& depth_text, const std::string& fen);
-
-// run_bench_command(depth_text) is "tarnolis bench": fixed positions, last
-// line "nodes N time S nps X".
-int run_bench_command(const std::string& depth_text);
+// mover_king_safe() tells, right after a make, whether the side that moved
+// has kept its king out of attack.
+bool mover_king_safe();

@@ -1,8 +1,8 @@
 // The message files: nearly every text the program shows is a numbered
 // record of 24 bytes in the file of the chosen language, open on channel 2.
-#include "control/messages.h"
+#include "files/messages.h"
 
-#include "control/startup.h"
+#include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"

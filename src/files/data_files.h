@@ -1,0 +1,155 @@
+// The data files: channels, file names, the layout of their records, the
+// checks that keep a damaged file out of the game state, and the moves
+// between the game state and the records of a position or evaluation file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Channels of the data files.
+constexpr int CH_EVALUATION = 1;  // oceneni.tnl at start-up; the position files later
+constexpr int CH_POSITION = 1;
+constexpr int CH_MESSAGES = 2;    // vyst-cze.dat, vyst-ger.dat or vyst-eng.dat (24-byte records)
+constexpr int CH_GAME = 3;        // aktuagam.tnl
+constexpr int CH_SETTINGS = 4;    // tarnolis.ini
+constexpr int CH_LEVELS = 5;      // level.dat
+constexpr int CH_COORDINATES = 6; // sour-xy.dat
+constexpr int CH_BOOK = 7;        // tarnolis.teo
+
+// File names (the message files are named in messages.h).
+constexpr const char* EVALUATION_FILE = "oceneni.tnl";
+constexpr const char* STANDARD_POSITION_FILE = "zaklpos.tnl";
+constexpr const char* SET_UP_POSITION_FILE = "lastpos.tnl";
+constexpr const char* GAME_FILE = "aktuagam.tnl";
+constexpr const char* SETTINGS_FILE = "tarnolis.ini";
+constexpr const char* LEVEL_FILE = "level.dat";
+constexpr const char* COORDINATE_FILE = "sour-xy.dat";
+constexpr const char* BOOK_FILE = "tarnolis.teo";
+
+// Records of the settings file.
+constexpr int SET_BOARD_FLIPPED = 1;
+constexpr int SET_COLOUR_A = 2;   // light squares
+constexpr int SET_COLOUR_B = 3;   // dark squares
+constexpr int SET_LEVEL = 4;
+constexpr int SET_PRINT = 5;
+constexpr int SET_PLAY_MODE = 6;
+constexpr int SET_LANGUAGE = 7;
+constexpr int SET_WHITE_CLOCK = 8;
+constexpr int SET_BLACK_CLOCK = 9;
+
+// Records of the game record file: half-move k lies in records 3k (move
+// code), 3k + 1 (piece type on the destination) and 3k + 2 (detail).
+constexpr int GAME_COUNT = 1;       // half-moves stored
+constexpr int GAME_START_FLAG = 2;  // 1: the game started from lastpos.tnl
+
+// Record counts of the data files the program reads as a whole.
+constexpr int EVALUATION_RECORDS = 321;  // oceneni.tnl
+constexpr int POSITION_RECORDS = 228;    // zaklpos.tnl and lastpos.tnl
+constexpr int SETTINGS_RECORDS = 9;      // tarnolis.ini
+constexpr int LEVEL_RECORDS = 108;       // level.dat
+
+// Where the tables lie in the evaluation file, as indices into its records
+// read from 0 (index i is record i + 1).
+constexpr int EV_SQUARE_TABLE = 0;
+constexpr int EV_WHITE_PAWNS = 99;
+constexpr int EV_BLACK_PAWNS = 188;
+constexpr int EV_PIECE_VALUE = 277;
+constexpr int EV_DIRECTIONS = 284;
+constexpr int EV_MOVE_RULES = 300;  // first direction, last direction, slides per type
+
+// Where the parts lie in a position file, as indices into its records read
+// from 0: the 120 cells of the board come first.
+constexpr int POS_HALF_MOVES = 120;
+constexpr int POS_CASTLED = 121;  // black, unused entry, white
+constexpr int POS_EP_SQUARE = 124;
+constexpr int POS_NON_PAWN = 125;
+constexpr int POS_MATERIAL = 126;
+constexpr int POS_FIRST_MOVE = 127;
+constexpr int POS_PLY = 128;
+constexpr int POS_SIDE = 129;
+constexpr int POS_STOP = 130;
+constexpr int POS_CURSOR = 131;
+constexpr int POS_WHITE_LIST = 132;  // code, square, move count per slot
+constexpr int POS_BLACK_LIST = 180;
+constexpr int POS_FIRST_LIST_RECORD = 133;  // records 1..132 come before the lists
+
+// pos_list_entry(side, slot) is the index of a piece-list entry's code; its
+// square and its move count follow it.
+constexpr int POS_ENTRY_CODE = 0;
+constexpr int POS_ENTRY_SQUARE = 1;
+constexpr int POS_ENTRY_MOVES = 2;
+constexpr int pos_list_entry(int side, int slot) { return (side > 0 ? POS_WHITE_LIST : POS_BLACK_LIST) + 3 * slot; }
+
+// The language used when the settings name none of the three.
+constexpr int16_t FALLBACK_LANGUAGE = 2;  // English
+
+// read_setting(record) and write_setting(record, value) on the settings file.
+int16_t read_setting(int record);
+void write_setting(int record, int16_t value);
+
+// restore_default_file(name) writes the built-in contents of the data file
+// when it is missing from the current directory or empty; true when the
+// file is there afterwards.
+bool restore_default_file(const char* name);
+
+// write_missing_data_files() writes every data file that is missing from
+// the current directory with its default contents.
+void write_missing_data_files();
+
+// built_in_records(name, records, count) fills records with the first count
+// records of the built-in file; false when it is missing or short.
+bool built_in_records(const char* name, int16_t* records, int count);
+
+// built_in_record(name, record) is record 1.. of a built-in file (0 when
+// there is none).
+int16_t built_in_record(const char* name, int record);
+
+// evaluation_records_valid(records, reason) checks the 321 records of an
+// evaluation file: every value later used as an index or a step must keep
+// the program on the board and within its tables. false with a reason.
+bool evaluation_records_valid(const int16_t* records, std::string& reason);
+
+// position_records_valid(records, reason) checks the 228 records of a
+// position file: border cells, piece codes, board and piece lists agreeing,
+// one king of each colour in slot 0, side to move, en passant square, ply,
+// cursor. false with a reason.
+bool position_records_valid(const int16_t* records, std::string& reason);
+
+// level_value_valid(value) tells whether value is one of the 36 levels
+// A1..D9 (1, 4, .. 106).
+bool level_value_valid(int value);
+
+// position_from_records(records) copies the 228 records of a position file
+// into the board, the piece lists and the depth-0 entries of the game
+// state; position_to_records(records) writes the same parts back out.
+void position_from_records(const int16_t* records);
+void position_to_records(int16_t* records);
+
+// evaluation_from_records(records) copies the 321 records of an evaluation
+// file into the rule and value tables.
+void evaluation_from_records(const int16_t* records);
+
+// load_default_evaluation_tables() fills the rule and value tables with the
+// built-in defaults (the contents of the default oceneni.tnl).
+void load_default_evaluation_tables();
+
+// open_data_files() opens the settings, reads the language (a value other
+// than 0..2 becomes English and is written back), opens its message file
+// and the game record, level, coordinate and book files.
+void open_data_files();
+
+// read_play_settings() reads play_mode and level into memory; a play mode,
+// level or square colour that the settings commands cannot produce is set
+// to its default and written back.
+void read_play_settings();
+
+// note_damaged_file(name, reason) reports a damaged data file on standard
+// error at once and keeps its name until take_damaged_files() hands the
+// names kept so far over (and forgets them).
+void note_damaged_file(const char* name, const std::string& reason);
+std::vector<std::string> take_damaged_files();
+
+// load_evaluation_file() reads oceneni.tnl into the rule and value tables;
+// a damaged file is noted and the built-in tables are used.
+void load_evaluation_file();
