@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "control/startup.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
@@ -375,6 +376,7 @@ void report_cursor() {
 // fill_and_add(kind) puts the last record into a full list in a child.
 void fill_and_add(int kind) {
     std::atexit(report_cursor);
+    full_list_stop = stop_on_full_list;
     fresh_state();
     console::set_colour(12);
     console::locate(4, 9);

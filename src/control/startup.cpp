@@ -13,6 +13,7 @@
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
@@ -20,6 +21,7 @@
 #include "screen/board.h"
 #include "screen/frame.h"
 #include "state/game_state.h"
+#include "state/rules.h"
 #include "state/square.h"
 
 namespace {
@@ -29,6 +31,12 @@ namespace {
 // The row of the board area above the board, where a damaged file is named.
 constexpr int NOTICE_ROW = 4;
 constexpr int NOTICE_COLOUR = 12;
+
+// Where a full move list is reported.
+constexpr int FULL_LIST_MESSAGE = 77;
+constexpr int FULL_LIST_ROW = 27;
+constexpr int FULL_LIST_COLUMN = 55;
+constexpr int FULL_LIST_COLOUR = 7;
 
 // ---- types ----
 
@@ -65,8 +73,10 @@ void start_program() {
     // rook counters are fixed tables of the game state).
     reset_game_state();
 
-    // Step 2. Graphics, 640 x 480 with 16 colours.
+    // Step 2. Graphics, 640 x 480 with 16 colours; a full move list stops
+    // the program with a message.
     console::set_graphics_mode();
+    full_list_stop = stop_on_full_list;
 
     // Step 3. Missing data files get their built-in contents; then the
     // settings, the message file of their language and the other files.
@@ -190,6 +200,17 @@ void replay_game(int count) {
     // and the whole board again.
     set_cursor_square(last_destination);
     draw_board();
+}
+
+// stop_on_full_list(at_cursor) shows message 77, waits for a key and ends
+// the program without saving anything.
+void stop_on_full_list(bool at_cursor) {
+    console::set_colour(FULL_LIST_COLOUR);
+    if (!at_cursor) console::locate(FULL_LIST_ROW, FULL_LIST_COLUMN);
+    show_message(FULL_LIST_MESSAGE);
+    keyboard::set_context(keyboard::Context::other);
+    while (keyboard::poll() == 0) sys_clock::wait_or_key(0.05);
+    end_program(1);
 }
 
 // quit_program() closes every channel and ends the program.

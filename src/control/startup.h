@@ -13,6 +13,12 @@ void load_position(int mode);
 // replay_game(count) replays the stored half-moves h0 + 1 .. count.
 void replay_game(int count);
 
+// stop_on_full_list(at_cursor) is the one fatal stop of the program, the
+// move list's full_list_stop: message 77 in colour 7 at row 27, column 55
+// (or where the cursor stands, for the en passant adder), a wait for a key,
+// and the end with status 1, nothing saved.
+[[noreturn]] void stop_on_full_list(bool at_cursor);
+
 // quit_program() closes every channel and ends the program.
 [[noreturn]] void quit_program();
 

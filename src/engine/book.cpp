@@ -3,7 +3,6 @@
 #include "engine/book.h"
 
 #include "files/data_files.h"
-#include "platform/record_file.h"
 #include "state/game_state.h"
 
 int book_choose() { return BOOK_NONE; }
@@ -19,12 +18,12 @@ void book_follow(int code) {
     // Step 1. Remember the node and read how many moves it knows.
     int node = book_node;
     if (node == 0) return;
-    int count = record_file::read_int(CH_BOOK, node);
+    int count = read_book_record(node);
 
     // Step 2. The first move of the node that matches leads on.
     for (int j = 0; j < count; ++j) {
-        if (record_file::read_int(CH_BOOK, node + 1 + 3 * j) == code) {
-            int next = record_file::read_int(CH_BOOK, node + 3 + 3 * j);
+        if (read_book_record(node + 1 + 3 * j) == code) {
+            int next = read_book_record(node + 3 + 3 * j);
             book_node = wrap16(next < 0 ? 0 : next);
             break;
         }

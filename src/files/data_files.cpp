@@ -71,6 +71,12 @@ int16_t read_setting(int record) { return record_file::read_int(CH_SETTINGS, rec
 // write_setting(record, value) writes one record of the settings file.
 void write_setting(int record, int16_t value) { record_file::write_int(CH_SETTINGS, record, value); }
 
+// read_book_record(record) reads one record of the opening book.
+int16_t read_book_record(int record) { return record_file::read_int(CH_BOOK, record); }
+
+// read_level_record(record) reads one record of the level table.
+int16_t read_level_record(int record) { return record_file::read_int(CH_LEVELS, record); }
+
 // restore_default_file(name) writes the built-in contents of a data file
 // that is missing or empty; an empty file holds nothing that could be lost.
 bool restore_default_file(const char* name) {

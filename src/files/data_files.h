@@ -88,6 +88,11 @@ constexpr int16_t FALLBACK_LANGUAGE = 2;  // English
 int16_t read_setting(int record);
 void write_setting(int record, int16_t value);
 
+// read_book_record(record) and read_level_record(record) read one record of
+// the opening book and of the level table (0 past the end of the file).
+int16_t read_book_record(int record);
+int16_t read_level_record(int record);
+
 // restore_default_file(name) writes the built-in contents of the data file
 // when it is missing from the current directory or empty; true when the
 // file is there afterwards.

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "control/move_entry.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"

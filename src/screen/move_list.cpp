@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/move_entry.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"

@@ -6,20 +6,12 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "control/startup.h"
-#include "files/messages.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/sys_clock.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 
 namespace {
 
 constexpr int LAST_INDEX = MOVE_LIST_SIZE - 1;  // the last record the list can take
-constexpr int FULL_LIST_MESSAGE = 77;
-constexpr int FULL_LIST_ROW = 27;
-constexpr int FULL_LIST_COLUMN = 55;
 
 constexpr int16_t DETAIL_PAWN_STEP = -1;
 constexpr int16_t EN_PASSANT_SCORE = 100;
@@ -43,17 +35,11 @@ struct Generator {
     int counts_mobility;     // 1 for a rook or bishop of the side to move, else 0
 };
 
-// stop_on_full_list(at_cursor) is the one fatal stop of the program: the
-// move list cannot take another record. It shows message 77 in colour 7 at
-// row 27, column 55 (or where the cursor stands, for the en passant adder),
-// waits for a key and ends the program without saving anything.
+// stop_on_full_list(at_cursor) hands a full move list to the installed
+// stop, which ends the program; without one the program aborts.
 [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void stop_on_full_list(bool at_cursor) {
-    console::set_colour(7);
-    if (!at_cursor) console::locate(FULL_LIST_ROW, FULL_LIST_COLUMN);
-    show_message(FULL_LIST_MESSAGE);
-    keyboard::set_context(keyboard::Context::other);
-    while (keyboard::poll() == 0) sys_clock::wait_or_key(0.05);
-    end_program(1);
+    if (full_list_stop != nullptr) full_list_stop(at_cursor);
+    std::abort();
 }
 
 // note_bonus_from(g, code) marks the from-square of a code that earns an
@@ -276,6 +262,8 @@ inline void castling_moves(Generator& g, const PieceEntry* list) {
 }
 
 }  // namespace
+
+void (*full_list_stop)(bool at_cursor) = nullptr;
 
 // generate_moves(mode) writes the moves of the side to move at depth ply
 // from ply_first_move[ply] on and stores the new top in ply_first_move[ply

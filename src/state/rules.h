@@ -15,6 +15,12 @@ constexpr int16_t DETAIL_LONG_CASTLING = 8;
 // It stores move_list_top in ply_first_move[ply + 1].
 void generate_moves(int mode);
 
+// full_list_stop(at_cursor) is called when generation has written the last
+// record the move list can take (at_cursor: by the en passant adder); it
+// must end the program. The program installs its fatal stop at start-up;
+// while none is installed a full list aborts.
+extern void (*full_list_stop)(bool at_cursor);
+
 // The four adders write one record at move_list_top and advance it; only
 // generate_moves calls them.
 void add_quiet_move(int from, int to);
