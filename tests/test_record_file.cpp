@@ -1,11 +1,15 @@
 // Record files: fixed-length records on numbered channels, written through
-// at once, little-endian integers, blank-padded text.
+// at once, little-endian integers, blank-padded text, and the image in
+// memory that keeps what the system refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/record_file.h"
 #include "support.h"
@@ -14,8 +18,18 @@ namespace {
 
 class RecordFile : public ::testing::Test {
 protected:
-    void TearDown() override { record_file::close_all(); }
+    void SetUp() override {
+        record_file::set_failure_listener([this](int channel, const std::string& path, const std::string& reason) {
+            reports.push_back(std::to_string(channel) + " " + path + ": " + reason);
+        });
+    }
+    void TearDown() override {
+        record_file::set_write_fault(nullptr);
+        record_file::set_failure_listener(nullptr);
+        record_file::close_all();
+    }
     TempDir dir;
+    std::vector<std::string> reports;  // what the failure listener was told
 };
 
 TEST_F(RecordFile, MissingFileIsCreatedEmptyAndReadsZeroPastItsEnd) {
@@ -70,7 +84,6 @@ TEST_F(RecordFile, ClosedOrBadChannelsAndRecordsAreHarmless) {
     EXPECT_FALSE(record_file::open(0, "x", 2));
     EXPECT_FALSE(record_file::open(record_file::CHANNELS, "x", 2));
     EXPECT_FALSE(record_file::open(1, "x", 0));
-    EXPECT_FALSE(record_file::open(1, "no-such-folder/x", 2));
     ASSERT_TRUE(record_file::open(1, "x", 2));
     record_file::write_int(1, 0, 9);
     record_file::write_int(1, -3, 9);
@@ -108,6 +121,57 @@ TEST_F(RecordFile, NothingWrittenIsLostWhenTheProcessIsKilled) {
     EXPECT_EQ(record_file::record_count(3), 100);
     EXPECT_EQ(record_file::read_int(3, 100), 700);
     EXPECT_EQ(record_file::read_text(2, 1).substr(0, 4), "kept");
+}
+
+TEST_F(RecordFile, ARefusedWriteIsReportedOnceAndKeptInTheImage) {
+    ASSERT_TRUE(record_file::open(3, "aktuagam.tnl", 2));
+    int refused_record = 2;
+    record_file::set_write_fault([&](const std::string& path, int record) {
+        return path == "aktuagam.tnl" && record == refused_record ? ENOSPC : 0;
+    });
+    EXPECT_TRUE(record_file::write_int(3, 1, 7));
+    EXPECT_FALSE(record_file::write_failed(3));
+    EXPECT_FALSE(record_file::write_int(3, 2, 1234));
+    EXPECT_EQ(record_file::read_int(3, 2), 1234);  // the game goes on with it
+    EXPECT_EQ(record_file::record_count(3), 2);
+    EXPECT_TRUE(record_file::write_failed(3));
+    EXPECT_EQ(record_file::error(3), "No space left on device");
+    EXPECT_EQ(read_file("aktuagam.tnl"), std::string("\x07\x00", 2));
+    refused_record = 3;
+    EXPECT_FALSE(record_file::write_int(3, 3, 5));
+    EXPECT_TRUE(record_file::write_int(3, 2, 1234));  // the system takes it again
+    EXPECT_EQ(read_file("aktuagam.tnl"), std::string("\x07\x00\xD2\x04", 4));
+    EXPECT_EQ(reports, std::vector<std::string>{"3 aktuagam.tnl: No space left on device"});
+}
+
+TEST_F(RecordFile, AFileThatCannotBeReadOpensInMemoryOnly) {
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    ASSERT_EQ(mkdir("tarnolis.ini", 0755), 0);
+    for (const Case& c : {Case{"tarnolis.ini", "Is a directory"}, Case{"no-such-folder/x", "No such file or directory"}}) {
+        SCOPED_TRACE(c.path);
+        reports.clear();
+        EXPECT_FALSE(record_file::open(4, c.path, 2));
+        EXPECT_TRUE(record_file::is_open(4));
+        EXPECT_EQ(record_file::error(4), c.reason);
+        EXPECT_EQ(record_file::record_count(4), 0);
+        EXPECT_FALSE(record_file::write_int(4, 2, -5));
+        EXPECT_EQ(record_file::read_int(4, 2), -5);
+        EXPECT_EQ(reports, std::vector<std::string>{"4 " + std::string(c.path) + ": " + c.reason});
+        record_file::close_all();
+    }
+}
+
+TEST_F(RecordFile, BuiltInContentsStandInForAFileWithoutWritingIt) {
+    ASSERT_TRUE(record_file::open(2, "vyst-eng.dat", 4));
+    record_file::set_image(2, "Yes No  ");
+    EXPECT_EQ(record_file::read_text(2, 2), "No  ");
+    EXPECT_EQ(record_file::record_count(2), 2);
+    EXPECT_EQ(read_file("vyst-eng.dat"), "");
+    EXPECT_TRUE(record_file::write_text(2, 3, "Ok"));
+    EXPECT_EQ(read_file("vyst-eng.dat"), std::string(8, '\0') + "Ok  ");
 }
 
 }  // namespace
