@@ -209,11 +209,10 @@ TEST_F(GameRun, RefusedMovePutsTheCursorOnE2) {
     EXPECT_EQ(errors(), "");
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 1);
-    // Right after the error signal: its message in light red on the prompt
-    // line, the cursor already on e2.
+    // After the error signal, back at an empty prompt: the key typed during
+    // the signal is gone, the cursor is on e2.
     Screen signal = screen("refused_signal");
-    EXPECT_EQ(signal.text(29, 55, 68), "Invalid input!");
-    EXPECT_EQ(signal.colour(29, 55), 12);
+    EXPECT_EQ(signal.text(29, 55, 79), "Move/command:            ");
     EXPECT_GT(signal.count(HATCH_COLOUR, centre_x("e2"), centre_y("e2")), 100);
     // Back at the prompt, which took the end of the script (EN) as its
     // next command.

@@ -162,19 +162,30 @@ TEST_F(Keyboard, KeyWaitingDoesNotConsume) {
     EXPECT_EQ(keyboard::poll(), 'X');
 }
 
-TEST_F(Keyboard, WaitHoldsKeysUntilTheNextPromptBegins) {
-    keyboard::set_context(Context::command_prompt);
+TEST_F(Keyboard, WaitHoldsKeysWhileTheProgramIsBusyAndPassesOnceItIsIdle) {
+    // Busy (a command at work, the search): empty polls do not let go.
+    keyboard::set_context(Context::other);
     start("A<wait>B<wait><wait>C");
-    EXPECT_EQ(next_key(), 'A');  // typed at the prompt; the <wait> is reached there
+    EXPECT_EQ(next_key(), 'A');
     for (int i = 0; i < 20000; ++i) ASSERT_EQ(keyboard::poll(), 0);
-    keyboard::set_context(Context::other);  // a prompt of another kind does not count
-    EXPECT_EQ(keyboard::poll(), 0);
-    keyboard::set_context(Context::command_prompt);
-    EXPECT_EQ(next_key(), 'B');
-    keyboard::set_context(Context::command_prompt);  // the first of two waits
+    // Any key loop with no key waiting is idle: a question's, the editor's.
+    {
+        keyboard::KeyLoop question(Context::question);
+        EXPECT_EQ(next_key(), 'B');
+    }
+    EXPECT_EQ(keyboard::context(), Context::other) << "a key loop puts back the context it found";
     for (int i = 0; i < 100; ++i) ASSERT_EQ(keyboard::poll(), 0);
+    keyboard::set_context(Context::editor);
+    EXPECT_EQ(next_key(), 'C');  // both waits pass at one idle moment
+}
+
+TEST_F(Keyboard, WaitGivenWhileThePromptIsIdlePassesAtOnce) {
+    // F1 shows a help page and stays at the prompt: no new prompt begins.
     keyboard::set_context(Context::command_prompt);
-    EXPECT_EQ(next_key(), 'C');
+    start("<F1><wait>E<shot:between.png><wait>2");
+    const double before = sys_clock::elapsed();
+    EXPECT_EQ(keys(3), (std::vector<int>{keyboard::KEY_F1, 'E', '2'}));
+    EXPECT_LT(sys_clock::elapsed() - before, 1.0) << "no time is charged for the waits";
 }
 
 TEST_F(Keyboard, WaitAtTheStartIsLetGoByTheFirstPrompt) {
@@ -184,7 +195,7 @@ TEST_F(Keyboard, WaitAtTheStartIsLetGoByTheFirstPrompt) {
     EXPECT_EQ(next_key(), 'A');
 }
 
-TEST_F(Keyboard, WaitWithoutAPromptIsLetGoAfterTenMinutesInsteadOfHanging) {
+TEST_F(Keyboard, WaitWhileTheProgramNeverIdlesIsLetGoAfterTenMinutesInsteadOfHanging) {
     start("<wait>A");
     sys_clock::wait_or_key(599);
     EXPECT_FALSE(keyboard::key_waiting());

@@ -152,27 +152,36 @@ int pixel_of(const std::vector<unsigned char>& rgb, int x, int y) {
     return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
 }
 
-TEST(Headless, ShotTakesThePictureOnceTheKeysBeforeItAreDealtWith) {
+TEST(Headless, ShotIsTakenWhenTheProgramIsNextIdleNotWhileItIsBusy) {
     TempDir dir;
     std::vector<key_script::Item> items;
     std::string error;
-    ASSERT_TRUE(key_script::parse("A<shot:mid.png>B", items, error)) << error;
+    ASSERT_TRUE(key_script::parse("A<Enter><shot:mid.png>B", items, error)) << error;
     keyboard::reset();
     sys_clock::use_real_time(false);
     console::set_graphics_mode();
+    keyboard::set_context(keyboard::Context::command_prompt);
     key_script::start(items);
-    int key = 0;
-    while ((key = keyboard::poll()) == 0) {
-    }
-    EXPECT_EQ(key, 'A');
-    EXPECT_EQ(read_file("mid.png"), "") << "no picture before the program looked for the next key";
-    console::pset(5, 5, 12);  // what the program does with the key
+    std::vector<int> typed;
+    while (typed.size() < 2)
+        if (int key = keyboard::poll()) typed.push_back(key);
+    EXPECT_EQ(typed, (std::vector<int>{'A', keyboard::KEY_ENTER}));
+    // The submitted line is at work: its empty polls take no picture of the
+    // half-drawn screen.
+    keyboard::set_context(keyboard::Context::other);
+    console::pset(5, 5, 12);
+    EXPECT_EQ(keyboard::poll(), 0);
+    EXPECT_EQ(read_file("mid.png"), "") << "no picture while the program is busy";
+    console::pset(6, 5, 14);  // what the command draws last
+    keyboard::set_context(keyboard::Context::command_prompt);
     EXPECT_EQ(keyboard::poll(), 0);
     unsigned width = 0, height = 0;
     std::vector<unsigned char> rgb;
     ASSERT_TRUE(read_png("mid.png", width, height, rgb));
     EXPECT_EQ(pixel_of(rgb, 5, 5), 0xFF5555);
+    EXPECT_EQ(pixel_of(rgb, 6, 5), 0xFFFF55);
     EXPECT_FALSE(key_script::exhausted());
+    int key = 0;
     while ((key = keyboard::poll()) == 0) {
     }
     EXPECT_EQ(key, 'B');

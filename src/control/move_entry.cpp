@@ -119,7 +119,7 @@ void ask_promotion_piece(std::string& text) {
 
     // Step 3. Poll the keyboard until a key comes or the time is up; the
     // clock passing midnight does not end or lengthen the wait.
-    keyboard::set_context(keyboard::Context::other);
+    keyboard::KeyLoop loop(keyboard::Context::question);
     for (;;) {
         if (sys_clock::seconds_since_midnight() < start) start -= sys_clock::DAY_SECONDS;
         int key = keyboard::poll();

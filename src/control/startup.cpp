@@ -208,7 +208,7 @@ void stop_on_full_list(bool at_cursor) {
     console::set_colour(FULL_LIST_COLOUR);
     if (!at_cursor) console::locate(FULL_LIST_ROW, FULL_LIST_COLUMN);
     show_message(FULL_LIST_MESSAGE);
-    keyboard::set_context(keyboard::Context::other);
+    keyboard::KeyLoop loop(keyboard::Context::question);
     while (keyboard::poll() == 0) sys_clock::wait_or_key(0.05);
     end_program(1);
 }

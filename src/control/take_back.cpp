@@ -45,7 +45,7 @@ void mend_right_border(int row);
 // wait_for_key() waits until a key is pressed and takes it, so that each
 // key turns one page.
 void wait_for_key() {
-    keyboard::set_context(keyboard::Context::other);
+    keyboard::KeyLoop loop(keyboard::Context::question);
     while (!keyboard::key_waiting()) sys_clock::wait_or_key(0.05);
     keyboard::poll();
 }

@@ -20,7 +20,7 @@ namespace key_script {
 namespace {
 
 // A <wait> that has held its keys this long on the clock without the program
-// ever coming back to its prompt is let go, so that a script which waits in
+// ever being idle is let go, so that a script which waits in
 // the wrong place cannot hang the program.
 constexpr double LONGEST_WAIT = 600.0;
 
@@ -139,7 +139,7 @@ void settle() {
             if (now < sleep_until) return;
         } else {
             if (now - armed_at < LONGEST_WAIT) return;
-            std::fprintf(stderr, "tarnolis: key script line %d: <wait> let go after %.0f seconds without a prompt\n",
+            std::fprintf(stderr, "tarnolis: key script line %d: <wait> let go after %.0f seconds without the program waiting for a key\n",
                          item.line, LONGEST_WAIT);
         }
         release_head();
@@ -258,23 +258,20 @@ double pending_sleep_end() {
     return sleep_until;
 }
 
-// prompt_entered() lets go of a <wait> that was reached before this prompt.
-void prompt_entered() {
-    settle();
-    if (!playing || head >= steps.size() || steps[head].kind != Item::Kind::wait) return;
-    release_head();
-    settle();
-}
-
-// program_idle() writes the pictures of the <shot> markers at the head: the
-// program has shown what the keys before them did and waits for more.
+// program_idle() lets go of the <wait> markers and writes the pictures of
+// the <shot> markers at the head: the program has shown what the keys
+// before them did and waits for more.
 void program_idle() {
     settle();
-    while (playing && head < steps.size() && steps[head].kind == Item::Kind::shot) {
+    while (playing && head < steps.size()) {
         const Item& item = steps[head];
-        if (!presenter::write_png(item.path))
-            std::fprintf(stderr, "tarnolis: key script line %d: cannot write the picture %s\n", item.line,
-                         item.path.c_str());
+        if (item.kind == Item::Kind::shot) {
+            if (!presenter::write_png(item.path))
+                std::fprintf(stderr, "tarnolis: key script line %d: cannot write the picture %s\n", item.line,
+                             item.path.c_str());
+        } else if (item.kind != Item::Kind::wait) {
+            return;
+        }
         release_head();
         settle();
     }

@@ -7,13 +7,15 @@
 // is one key: <Enter> <Esc> <Tab> <Backspace> <F1>..<F10> <Up> <Down> <Left>
 // <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <Ctrl+A>..<Ctrl+Z>, <Space>
 // for a blank, <Lt> for '<' itself and <Hash> for '#'. Names are matched
-// without regard to case. Two markers steer the timing:
-// <wait> holds the keys after it until the program next begins a command
-// prompt, and <sleep:S> lets S seconds of the clock pass before the next key.
-// A third takes a picture: <shot:FILE.png> writes the screen to FILE.png as
-// soon as the program has dealt with the keys before it and finds the
-// keyboard empty, so a help page or an answer that the end of the script
-// would clear away can be seen (the file name keeps its case).
+// without regard to case. Markers steer the timing, all by one moment,
+// *idle*: the program sits in a key loop (the command prompt, the editor, a
+// question) and has found no key waiting. <wait> holds the keys after it
+// until the program is idle (at once when it is idle already), so keys
+// typed ahead reach the next prompt and not the work before it; <shot:FILE>
+// writes the screen to FILE (its name keeps its case) when the program is
+// next idle, so a help page or an answer that the end of the script would
+// clear can be seen; <sleep:S> lets S seconds of the clock pass before the
+// next key.
 #pragma once
 
 #include <string>
@@ -24,7 +26,7 @@ namespace key_script {
 
 // ---- types ----
 
-// One step of a script: a key press, a hold until the next prompt, a pause,
+// One step of a script: a key press, a hold until the program is idle, a pause,
 // or a picture of the screen.
 struct Item {
     enum class Kind { key, wait, sleep, shot };
@@ -63,11 +65,8 @@ bool exhausted();
 // <sleep> now holding the keys ends; infinity when none does.
 double pending_sleep_end();
 
-// prompt_entered() releases a <wait> reached before this prompt began.
-void prompt_entered();
-
-// program_idle() is told by the keyboard that the program looked for a key
-// and found none: a <shot> at the head writes its picture now.
+// program_idle() is told by the keyboard that the program is idle: the
+// <wait> and <shot> markers at the head are dealt with now.
 void program_idle();
 
 }  // namespace key_script

@@ -33,6 +33,7 @@ bool looked_empty = false;                 // the program found no key since the
 
 int next_key(bool consume, bool& is_end);
 void note_empty();
+void note_idle();
 
 // ---- functions ----
 
@@ -64,13 +65,19 @@ int next_key(bool consume, bool& is_end) {
     return key;
 }
 
+// note_idle() tells the key script that the program is idle when it found
+// the keyboard empty in a key loop.
+void note_idle() {
+    if (key_script::running() && current_context != Context::other) key_script::program_idle();
+}
+
 // note_empty() records that the program looked and found no key: the next
 // typed key may come, virtual time moves on by a millisecond (or to the end
-// of a <sleep> that holds the script), a <shot> of the script takes its
-// picture, and the window may rest a little.
+// of a <sleep> that holds the script), the script hears of an idle key
+// loop, and the window may rest a little.
 void note_empty() {
     looked_empty = true;
-    if (key_script::running()) key_script::program_idle();
+    note_idle();
     if (sys_clock::real_time()) {
         presenter::idle_poll();
         return;
@@ -83,12 +90,8 @@ void note_empty() {
 
 }  // namespace
 
-// set_context(context) records where the program waits; beginning a command
-// prompt lets go of a <wait> of the key script.
-void set_context(Context context) {
-    current_context = context;
-    if (context == Context::command_prompt) key_script::prompt_entered();
-}
+// set_context(context) records where the program waits.
+void set_context(Context context) { current_context = context; }
 
 Context context() { return current_context; }
 
@@ -99,6 +102,7 @@ int end_key(Context context) {
         return ctrl('X');
     case Context::editor:
         return KEY_F10;
+    case Context::question:
     case Context::other:
         break;
     }
@@ -150,7 +154,7 @@ void wait_for_key(double seconds) {
     bool is_end = false;
     if (next_key(false, is_end) != 0) return;
     looked_empty = true;
-    if (key_script::running()) key_script::program_idle();
+    note_idle();
     if (!sys_clock::real_time()) {
         // Step 1. Virtual time: a typed key that may come now ends the wait
         // at once; a <sleep> ending within the wait moves the clock to its
@@ -179,6 +183,7 @@ void wait_for_key(double seconds) {
 
 // read_line() reads an answer with echo at the text cursor.
 std::string read_line() {
+    KeyLoop loop(Context::question);
     std::string text;
     const int row = console::cursor_row();
     const int column = console::cursor_column();

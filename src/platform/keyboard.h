@@ -28,13 +28,30 @@ constexpr int KEY_INS = 337;
 constexpr int KEY_DEL = 338;
 constexpr int ctrl(char letter) { return letter - 'A' + 1; }
 
-// Where the program waits for keys; the key script uses it to release keys
-// held by <wait> (command_prompt) and to end the program when the script is
-// used up (Ctrl+X at the command prompt, F10 in the position editor, Esc in
-// any other wait).
-enum class Context { command_prompt, editor, other };
+// Where the program waits for keys. The command prompt, the position editor
+// and a question (an answer, a page, the promotion piece) are key loops: an
+// empty keyboard there means the program is idle, which lets go of a <wait>
+// of the key script and takes its <shot> pictures. Anywhere else (a command
+// at work, the computer's search) the program is busy and an empty poll is
+// only a look. A used-up script ends the program through the context's end
+// key (Ctrl+X at the command prompt, F10 in the position editor, Esc in any
+// other wait).
+enum class Context { command_prompt, editor, question, other };
 void set_context(Context context);
 Context context();
+
+// A key loop of a question or a page sets its context for its lifetime and
+// puts back the one it found, so that whatever runs after it is busy again.
+class KeyLoop {
+public:
+    explicit KeyLoop(Context context) : saved_(keyboard::context()) { set_context(context); }
+    ~KeyLoop() { set_context(saved_); }
+    KeyLoop(const KeyLoop&) = delete;
+    KeyLoop& operator=(const KeyLoop&) = delete;
+
+private:
+    Context saved_;
+};
 
 // end_key(context) is the key that ends a wait in that context when the
 // input has ended: Ctrl+X (the command EN) at the command prompt, F10 in the
@@ -73,7 +90,7 @@ void reset();
 // given time, ending early when a key is waiting, without consuming it.
 void wait_for_key(double seconds);
 
-// read_line() reads an answer: waits for keys, echoes letters, digits and
+// read_line() reads an answer, a question's key loop: waits for keys, echoes letters, digits and
 // other printable characters at the text cursor in the current colour,
 // Backspace removes the last one, Enter ends the answer and moves the text
 // cursor to column 1 of the next row. The text is returned as typed. The

@@ -301,6 +301,6 @@ void show_position_info() {
     console::print(castling_rights_text(black_pieces, H8, A8));
 
     // Step 6. Wait for a key without taking it.
-    keyboard::set_context(keyboard::Context::other);
+    keyboard::KeyLoop loop(keyboard::Context::question);
     while (!keyboard::key_waiting()) sys_clock::wait_or_key(0.05);
 }
