@@ -1,5 +1,6 @@
 // The command-line front: play in a window, run headless from a key script,
 // or run one of the tools (perft, bench) and exit.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,19 +15,31 @@
 
 namespace {
 
+constexpr const char* VERSION = "0.9";
+
+// USAGE is the page --help prints; a wrong command line gets it on
+// standard error.
+constexpr const char* USAGE =
+    "usage: tarnolis                          play in a window; data files live in the current folder\n"
+    "       tarnolis --headless --keys FILE   the same without a window, keys from FILE ('-' = standard input)\n"
+    "                [--screenshot OUT.png]   write the screen when the program ends\n"
+    "                [--seed N]               fix the random generator (N from 0 to 4294967295)\n"
+    "                [--printer PATH]         where the printed game record goes (default tarnolis.prn)\n"
+    "       tarnolis perft DEPTH [FEN]        count the move paths to DEPTH\n"
+    "       tarnolis bench [DEPTH]            search the fixed positions\n"
+    "       tarnolis --help | --version\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tarnolis                          play in a window\n"
-                 "       tarnolis --headless --keys FILE [--screenshot OUT.png] [--seed N] [--printer PATH]\n"
-                 "       tarnolis perft DEPTH [FEN]\n"
-                 "       tarnolis bench [DEPTH]\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
+// parse_seed(text, seed) takes a seed of plain digits that fits 32 bits.
 bool parse_seed(const std::string& text, uint32_t& seed) {
-    char* end = nullptr;
-    unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0') return false;
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long value = std::stoull(text);
+    if (value > UINT32_MAX) return false;
     seed = static_cast<uint32_t>(value);
     return true;
 }
@@ -34,6 +47,14 @@ bool parse_seed(const std::string& text, uint32_t& seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("tarnolis %s\n", VERSION);
+        return 0;
+    }
     if (argc >= 2 && std::string(argv[1]) == "perft") {
         if (argc < 3 || argc > 4) return usage();
         return run_perft_command(argv[2], argc == 4 ? argv[3] : START_FEN);
@@ -61,7 +82,12 @@ int main(int argc, char** argv) {
             if (!value(screenshot)) return usage();
         } else if (arg == "--seed") {
             uint32_t seed = 0;
-            if (!value(text) || !parse_seed(text, seed)) return usage();
+            if (!value(text)) return usage();
+            if (!parse_seed(text, seed)) {
+                std::fprintf(stderr, "tarnolis: --seed takes a whole number from 0 to 4294967295, not \"%s\"\n",
+                             text.c_str());
+                return 2;
+            }
             random_gen::fix_seed(seed);
         } else if (arg == "--printer") {
             if (!value(text)) return usage();

@@ -2,14 +2,14 @@
 // and the calls that reach the window when one is open.
 #include "platform/presenter.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/key_script.h"
@@ -32,27 +32,37 @@ bool exit_hook_set = false;   // shutdown is registered to run at exit
 
 // ---- prototypes ----
 
-bool read_script_text(const std::string& path, std::string& text);
+bool read_script_text(const std::string& path, std::string& text, std::string& reason);
 bool check_screenshot_path(const std::string& path);
 void shutdown_at_exit();
 void apply_start_time();
 
 // ---- functions ----
 
-// read_script_text(path, text) reads the whole key script ("-" = standard
-// input); false when the file cannot be read.
-bool read_script_text(const std::string& path, std::string& text) {
-    std::ostringstream content;
-    if (path == "-") {
-        content << std::cin.rdbuf();
-        text = content.str();
-        return !std::cin.bad();
+// read_script_text(path, text, reason) reads the whole key script ("-" =
+// standard input); false with the system's reason when it cannot be read
+// (a folder, say, which would otherwise read as an empty script).
+bool read_script_text(const std::string& path, std::string& text, std::string& reason) {
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
+    text.clear();
+    char buffer[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            ok = false;
+        }
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    return ok;
 }
 
 // check_screenshot_path(path) makes sure the screenshot can be written
@@ -92,9 +102,9 @@ void apply_start_time() {
 // script as its keyboard. False with a message when either is unusable.
 bool start_headless(const std::string& keys_path, const std::string& screenshot_path) {
     // Step 1. Read and parse the whole script before anything starts.
-    std::string text;
-    if (!read_script_text(keys_path, text)) {
-        std::fprintf(stderr, "tarnolis: cannot read the key script %s\n", keys_path.c_str());
+    std::string text, reason;
+    if (!read_script_text(keys_path, text, reason)) {
+        std::fprintf(stderr, "tarnolis: cannot read the key script %s: %s\n", keys_path.c_str(), reason.c_str());
         return false;
     }
     std::vector<key_script::Item> items;

@@ -69,6 +69,7 @@ void window_play_tone(double frequency, double seconds);
 void window_shutdown();
 bool open_audio();
 void guard_against_lost_window();
+const char* invisible_video_driver();
 
 // ---- functions ----
 
@@ -317,6 +318,16 @@ void guard_against_lost_window() {
 #endif
 }
 
+// invisible_video_driver() is the name of SDL's video driver when it shows
+// nothing to anyone (offscreen, dummy), else nullptr.
+const char* invisible_video_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return "none";
+    for (const char* name : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, name) == 0) return driver;
+    return nullptr;
+}
+
 }  // namespace
 
 // start_window() opens the window at the largest whole multiple of 640 x 480
@@ -325,6 +336,16 @@ bool start_window() {
     // Step 1. Start SDL's video and find the scale.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to a driver that draws nowhere and
+    // takes no keys: the program would run unseen until it is killed.
+    if (const char* invisible = invisible_video_driver()) {
+        std::fprintf(stderr,
+                     "tarnolis: no display to open a window on (only SDL's '%s' video driver is left);\n"
+                     "  to play without a window: tarnolis --headless --keys FILE\n",
+                     invisible);
+        SDL_Quit();
         return false;
     }
     // The window may be destroyed from outside as soon as it is mapped, even
