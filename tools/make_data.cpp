@@ -29,7 +29,17 @@ namespace {
 
 constexpr int MESSAGE_LENGTH = 24;
 constexpr int MESSAGE_COUNT = 119;
+// The weights of a node that always answers add up to this.
 constexpr int BOOK_WEIGHT_TOTAL = 10;
+// Book lines are cut after this many plies: the whole collection of lines
+// would need about 32,100 records, the lines cut after 16 plies about 28,200,
+// which leaves room below the last 16-bit record number.
+constexpr int BOOK_DEPTH = 16;
+// A move gets weight when at least 1 / BOOK_SHARE_DIVISOR of the node's
+// counted lines pass through it.
+constexpr int BOOK_SHARE_DIVISOR = 20;
+// Record numbers are signed 16-bit integers.
+constexpr int BOOK_MAX_RECORD = INT16_MAX;
 
 // The Unicode code points of the code page 437 characters 128..255.
 constexpr char32_t CP437_HIGH[128] = {
@@ -77,12 +87,18 @@ struct MessageFile {
     const char* output;
 };
 
-// A node of the opening book tree being merged from the lines.
+// A node of the opening book tree being merged from the lines, and one of
+// its moves.
+struct BookNode;
+struct BookMove {
+    int code;                         // from x 100 + to
+    int lines;                        // lines passing through the move
+    int counted;                      // of them, the lines that count for its weight
+    std::unique_ptr<BookNode> next;   // the node after the move
+};
 struct BookNode {
-    std::vector<int> codes;                         // move codes in order of first appearance
-    std::vector<int> lines;                         // lines passing through each move
-    std::vector<std::unique_ptr<BookNode>> children;  // the node after each move
-    int record = 0;                                 // its first record in the book file
+    std::vector<BookMove> moves;      // in order of first appearance, later of weight
+    int record = 0;                   // its first record in the book file
 };
 
 // A finished default file.
@@ -128,6 +144,7 @@ std::string to_cp437(const std::string& utf8, const std::string& place);
 std::vector<uint8_t> build_message_file(const std::string& dir, const MessageFile& file);
 int parse_book_square(const std::string& token, size_t at);
 void derive_weights(const std::vector<int>& lines, std::vector<int>& weights);
+std::vector<int> node_weights(const BookNode& node);
 std::vector<uint8_t> build_book(const std::string& dir);
 std::string generated_source(const std::vector<OutputFile>& files);
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
@@ -345,7 +362,7 @@ int parse_book_square(const std::string& token, size_t at) {
 
 // derive_weights(lines, weights) shares the node's total weight of 10 out
 // in proportion to the lines through each move, each move keeping at
-// least 1 (largest remainders first).
+// least 1 (largest remainders first). At most 10 moves may be given.
 void derive_weights(const std::vector<int>& lines, std::vector<int>& weights) {
     int total = 0;
     for (int count : lines) total += count;
@@ -374,68 +391,100 @@ void derive_weights(const std::vector<int>& lines, std::vector<int>& weights) {
     }
 }
 
-// build_book(dir) merges the lines of the book source into the tree and
-// returns the book file's records.
+// node_weights(node) gives the weights of a node's moves, which stand in
+// order of their counted lines. The moves played in at least a twentieth of
+// the node's counted lines (the ten most played at most) share the weight
+// of 10; every other move weighs 0: the book knows it only to follow an
+// opponent who plays it. A node that only follow-only lines pass through
+// weighs 0 throughout, so the computer searches there.
+std::vector<int> node_weights(const BookNode& node) {
+    const size_t n = node.moves.size();
+    int total = 0;
+    for (const BookMove& move : node.moves) total += move.counted;
+    size_t chosen = 0;
+    while (chosen < n && chosen < static_cast<size_t>(BOOK_WEIGHT_TOTAL) && node.moves[chosen].counted > 0 &&
+           node.moves[chosen].counted * BOOK_SHARE_DIVISOR >= total)
+        ++chosen;
+    std::vector<int> counts, weights;
+    for (size_t j = 0; j < chosen; ++j) counts.push_back(node.moves[j].counted);
+    if (chosen > 0) derive_weights(counts, weights);
+    weights.resize(n, 0);
+    return weights;
+}
+
+// build_book(dir) merges the lines of the book source, each cut after
+// BOOK_DEPTH plies, into the tree and returns the book file's records.
 std::vector<uint8_t> build_book(const std::string& dir) {
     const std::string source = "book.txt";
     std::vector<std::string> lines = split_lines(read_source(dir + "/" + source));
     BookNode root;
 
-    // Step 1. Merge every line into the tree, counting the lines per move.
+    // Step 1. Merge every line into the tree, counting the lines through
+    // each move (a follow-only line, marked "~", is merged but not counted).
     int line_total = 0;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string place = where(source, static_cast<int>(n) + 1);
         std::istringstream words(lines[n].substr(0, lines[n].find('#')));
         std::string token;
         BookNode* node = &root;
-        bool any = false;
+        int plies = 0;
+        int counted = 1;
         while (words >> token) {
+            if (token == "~" && plies == 0 && counted == 1) {
+                counted = 0;
+                continue;
+            }
             int from = token.size() == 4 ? parse_book_square(token, 0) : 0;
             int to = token.size() == 4 ? parse_book_square(token, 2) : 0;
             if (from == 0 || to == 0 || from == to)
                 throw SourceError{place + ": \"" + token + "\" is no move like e2e4"};
+            if (++plies > BOOK_DEPTH) continue;
             int code = from * 100 + to;
-            auto found = std::find(node->codes.begin(), node->codes.end(), code);
-            size_t j = static_cast<size_t>(found - node->codes.begin());
-            if (found == node->codes.end()) {
-                node->codes.push_back(code);
-                node->lines.push_back(0);
-                node->children.push_back(std::make_unique<BookNode>());
-                if (node->codes.size() > static_cast<size_t>(BOOK_WEIGHT_TOTAL))
-                    throw SourceError{place + ": a position would get more than " +
-                                      std::to_string(BOOK_WEIGHT_TOTAL) + " book moves"};
+            auto found = std::find_if(node->moves.begin(), node->moves.end(),
+                                      [code](const BookMove& move) { return move.code == code; });
+            if (found == node->moves.end()) {
+                node->moves.push_back(BookMove{code, 0, 0, std::make_unique<BookNode>()});
+                found = node->moves.end() - 1;
             }
-            ++node->lines[j];
-            node = node->children[j].get();
-            any = true;
+            ++found->lines;
+            found->counted += counted;
+            node = found->next.get();
         }
-        if (any) ++line_total;
+        if (plies == 0 && counted == 0) throw SourceError{place + ": a \"~\" line needs moves"};
+        if (plies > 0) ++line_total;
     }
     if (line_total == 0) throw SourceError{source + ": the book holds no line"};
 
-    // Step 2. Give every node with moves its records, breadth first from
-    // record 1 for the root.
+    // Step 2. Put the moves of every node in order, most counted first
+    // (then most lines, then first written), and give every node with moves
+    // its records, breadth first from record 1 for the root. Every record
+    // number must fit 16 bits.
     std::vector<BookNode*> order{&root};
     int next_record = 1;
     for (size_t i = 0; i < order.size(); ++i) {
         BookNode* node = order[i];
+        std::stable_sort(node->moves.begin(), node->moves.end(), [](const BookMove& a, const BookMove& b) {
+            return a.counted != b.counted ? a.counted > b.counted : a.lines > b.lines;
+        });
         node->record = next_record;
-        next_record += 1 + 3 * static_cast<int>(node->codes.size());
-        if (next_record > INT16_MAX) throw SourceError{source + ": the book is too large for 16-bit records"};
-        for (auto& child : node->children)
-            if (!child->codes.empty()) order.push_back(child.get());
+        next_record += 1 + 3 * static_cast<int>(node->moves.size());
+        if (next_record - 1 > BOOK_MAX_RECORD)
+            throw SourceError{source + ": the book needs more than " + std::to_string(BOOK_MAX_RECORD) +
+                              " records (16-bit record numbers); cut the lines shorter"};
+        for (BookMove& move : node->moves)
+            if (!move.next->moves.empty()) order.push_back(move.next.get());
     }
 
     // Step 3. Write the nodes: count, then code, weight and next node.
     std::vector<uint8_t> bytes;
     for (BookNode* node : order) {
-        std::vector<int> weights;
-        derive_weights(node->lines, weights);
-        append_int16(bytes, static_cast<int>(node->codes.size()));
-        for (size_t j = 0; j < node->codes.size(); ++j) {
-            append_int16(bytes, node->codes[j]);
+        std::vector<int> weights = node_weights(*node);
+        append_int16(bytes, static_cast<int>(node->moves.size()));
+        for (size_t j = 0; j < node->moves.size(); ++j) {
+            const BookMove& move = node->moves[j];
+            append_int16(bytes, move.code);
             append_int16(bytes, weights[j]);
-            append_int16(bytes, node->children[j]->codes.empty() ? 0 : node->children[j]->record);
+            append_int16(bytes, move.next->moves.empty() ? 0 : move.next->record);
         }
     }
     return bytes;
