@@ -1,11 +1,10 @@
 // The built-in data files: their layouts and contents (levels, board
-// coordinates, settings, evaluation tables, the standard position), the
-// opening book as a tree of legal moves, and the builder that makes them,
-// including its refusal of faulty sources.
+// coordinates, settings, evaluation tables, the standard position) and the
+// builder that makes them, including its refusal of faulty sources (the
+// opening book has tests of its own).
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,72 +179,6 @@ TEST(DefaultFiles, StandardPositionIsSoundAndItsMaterialAddsUp) {
     EXPECT_EQ(records_of("lastpos.tnl"), r);
 }
 
-// The opening book: a tree of nodes from record 1 whose weights add up to
-// 10, every record belonging to exactly one node, every line legal chess
-// from the initial position.
-TEST(DefaultFiles, OpeningBookIsATreeOfLegalMoves) {
-    std::vector<int> book = records_of("tarnolis.teo");
-    ASSERT_FALSE(book.empty());
-    auto rec = [&](int n) { return n >= 1 && n <= static_cast<int>(book.size()) ? book[n - 1] : -99999; };
-
-    // Step 1. Walk the tree: every node once, weights 1.. adding up to 10.
-    std::vector<std::vector<int>> lines;
-    std::set<int> nodes;
-    int records_in_nodes = 0;
-    std::function<void(int, std::vector<int>&)> walk = [&](int node, std::vector<int>& line) {
-        ASSERT_TRUE(nodes.insert(node).second) << "node " << node << " reached twice";
-        int n = rec(node);
-        ASSERT_GE(n, 1) << "node " << node;
-        ASSERT_LE(n, 10) << "node " << node;
-        ASSERT_LE(node + 3 * n, static_cast<int>(book.size())) << "node " << node;
-        records_in_nodes += 1 + 3 * n;
-        int weights = 0;
-        std::set<int> codes;
-        for (int j = 0; j < n; ++j) {
-            int code = rec(node + 3 * j + 1), weight = rec(node + 3 * j + 2), next = rec(node + 3 * j + 3);
-            EXPECT_GE(weight, 1) << "node " << node;
-            EXPECT_TRUE(codes.insert(code).second) << "move " << code << " twice in node " << node;
-            weights += weight;
-            line.push_back(code);
-            if (next == 0) {
-                lines.push_back(line);
-            } else {
-                walk(next, line);
-            }
-            line.pop_back();
-        }
-        EXPECT_EQ(weights, 10) << "node " << node;
-    };
-    std::vector<int> line;
-    walk(1, line);
-    EXPECT_EQ(records_in_nodes, static_cast<int>(book.size()));
-    EXPECT_GE(lines.size(), 40u);
-
-    // Step 2. Play every line from the initial position.
-    size_t plies = 0;
-    for (const std::vector<int>& moves : lines) {
-        reset_game_state();
-        load_default_evaluation_tables();
-        std::string error;
-        ASSERT_TRUE(set_position_from_fen(START_FEN, error)) << error;
-        for (size_t k = 0; k < moves.size(); ++k) {
-            generate_moves(1);
-            int index = -1;
-            for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1] && index < 0; ++i)
-                if (move_list[i].code == moves[k]) index = i;
-            ASSERT_GE(index, 0) << "line " << moves[0] << "..., half-move " << k + 1 << ": " << moves[k]
-                                << " is not a move";
-            make_move(index);
-            int mover = -side_to_move;
-            ASSERT_EQ(is_square_attacked(pieces_of(mover)[0].square, side_to_move), 0)
-                << "line " << moves[0] << "..., half-move " << k + 1 << ": " << moves[k] << " leaves the king attacked";
-            commit_ply();
-            ++plies;
-        }
-    }
-    EXPECT_GE(plies, 500u);
-}
-
 // The builder, run on a copy of the sources with one fault each.
 class BuilderTest : public ::testing::Test {
 protected:
@@ -301,9 +234,9 @@ TEST_F(BuilderTest, RefusesFaultySources) {
         {"evaluation.txt", "@move_rules 21", "@move_rule 21", "expected \"@move_rules 21\""},
         {"levels.txt", "10800", "40000", "does not fit 16 bits"},
         {"levels.txt", "10800", "10800x", "is not a whole number"},
-        {"book.txt", "# ---- flank openings ----", "e2e4 e7e9", "is no move like e2e4"},
-        {"book.txt", "# ---- flank openings ----",
-         "a2a3\na2a4\nb2b3\nb2b4\nh2h3\nh2h4\nb1c3", "more than 10 book moves"},
+        {"book.txt", "# ---- A ----", "e2e4 e7e9", "is no move like e2e4"},
+        {"book.txt", "# ---- A ----", "e2e4 ~ e7e5", "\"~\" is no move like e2e4"},
+        {"book.txt", "# ---- A ----", "~  # nothing", "a \"~\" line needs moves"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.message);

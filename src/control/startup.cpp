@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/book_screen.h"
 #include "control/command_loop.h"
 #include "control/move_entry.h"
 #include "files/data_files.h"
@@ -70,8 +71,10 @@ void show_damage_notice() {
 // start_program() brings the program up and enters the command loop.
 void start_program() {
     // Step 1. Every table starts clear (the evaluation's per-file pawn and
-    // rook counters are fixed tables of the game state).
+    // rook counters are fixed tables of the game state); the opening book
+    // plays and shows its moves through the game.
     reset_game_state();
+    install_book_listener();
 
     // Step 2. Graphics, 640 x 480 with 16 colours; a full move list stops
     // the program with a message.

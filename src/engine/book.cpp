@@ -1,30 +1,147 @@
 // The opening book: a tree of weighted moves in the book file. The game
 // keeps its place in the tree in book_node; every move played walks it.
+// Every node is checked against the size of the file before it is read, so
+// a damaged book ends the book walk instead of reading outside the file.
 #include "engine/book.h"
 
-#include "files/data_files.h"
-#include "state/game_state.h"
+#include <cctype>
 
-int book_choose() { return BOOK_NONE; }
+#include "files/data_files.h"
+#include "platform/random.h"
+#include "state/game_state.h"
+#include "state/square.h"
+
+// ---- constants ----
+
+namespace {
+
+// A draw is a number from 1 to 10: random x 9, rounded, plus 1.
+constexpr double DRAW_SPAN = 9.0;
+
+// The colours of the chosen move's label and of the move itself.
+constexpr int LABEL_COLOUR = 7;
+constexpr int MOVE_COLOUR = 15;
+
+}  // namespace
+
+// ---- variables ----
+
+BookListener book_listener = {};
+float (*book_random)() = random_gen::next;
+
+// ---- prototypes ----
+
+namespace {
+
+std::string upper_square_name(int square);
+void show_at(int row, int column, const std::string& text);
+
+// ---- functions ----
+
+// upper_square_name(square) is the square's name in capitals, as move
+// entry reads it ("E2").
+std::string upper_square_name(int square) {
+    std::string name = square_name(square);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// show_at(row, column, text) prints through the listener, when there is one.
+void show_at(int row, int column, const std::string& text) {
+    if (book_listener.locate) book_listener.locate(row, column);
+    if (book_listener.print) book_listener.print(text);
+}
+
+}  // namespace
+
+// book_node_sound(node): record node holds n >= 0 and records node + 1 ..
+// node + 3n all exist in the book file.
+bool book_node_sound(int node) {
+    const int last = book_record_count();
+    if (node < 1 || node > last) return false;
+    const int count = read_book_record(node);
+    return count >= 0 && node + 3 * count <= last;
+}
+
+// book_choose() draws from the node r = book_node with its n moves: x =
+// random x 9 rounded to the nearest integer (halves to even) plus 1, a
+// number from 1 to 10 of which 1 and 10 come up half as often as the
+// others; each move's weight (record r + 3j + 2) is taken from x in turn
+// and the move that brings x to 0 or below is played. When x stays above 0
+// (the weights add up to less than x) nothing is drawn.
+int book_choose() {
+    // Step 1. The node; one that does not fit the file ends the book.
+    const int node = book_node;
+    if (node == 0) return BOOK_NONE;
+    if (!book_node_sound(node) || !book_listener.play_move_text) {
+        book_node = 0;
+        return BOOK_REFUSED;
+    }
+    const int count = read_book_record(node);
+
+    // Step 2. The draw, 1 to 10.
+    int x = round_half_even(static_cast<double>(book_random()) * DRAW_SPAN) + 1;
+
+    // Step 3. Take the weights off in turn until a move is drawn.
+    for (int j = 0; j < count; ++j) {
+        x -= read_book_record(node + 3 * j + 2);
+        if (x > 0) continue;
+
+        // Step 3.1. The marker where the search shows its score.
+        show_at(BOOK_MARKER_ROW, BOOK_VALUE_COLUMN, BOOK_MARKER);
+
+        // Step 3.2. The move as move entry reads it: E2E4.
+        const int code = read_book_record(node + 3 * j + 1);
+        const int from = code / 100;
+        const int to = code % 100;
+
+        // Step 3.3. Play it; a refused move ends the book.
+        if (book_listener.play_move_text(upper_square_name(from) + upper_square_name(to)) != 1) {
+            book_node = 0;
+            return BOOK_REFUSED;
+        }
+
+        // Step 3.4. Show it beside its label; move entry has recorded it
+        // and moved book_node on.
+        if (book_listener.set_colour) book_listener.set_colour(LABEL_COLOUR);
+        if (book_listener.locate) book_listener.locate(BOOK_MOVE_ROW, BOOK_LABEL_COLUMN);
+        if (book_listener.show_message) book_listener.show_message(BOOK_LABEL_MESSAGE);
+        if (book_listener.print) book_listener.print(" ");
+        if (book_listener.set_colour) book_listener.set_colour(MOVE_COLOUR);
+        show_at(BOOK_MOVE_ROW, BOOK_VALUE_COLUMN, square_name(from) + "-" + square_name(to));
+        if (book_listener.set_colour) book_listener.set_colour(LABEL_COLOUR);
+        return BOOK_PLAYED;
+    }
+
+    // Step 4. Nothing drawn: the search plays, and the opponent's reply is
+    // looked up in this same node.
+    return BOOK_NONE;
+}
 
 // book_follow(code) moves book_node along the move just played: at the node
 // r = book_node with n = record r moves, the first move j whose code (record
 // r + 1 + 3j) equals the played code leads to the node in record r + 3 + 3j.
 // When no move of the node matches, the game leaves the book for good
 // (book_node 0); so does a move whose next node is 0, the end of a line. A
-// next node below 0 can only come from a damaged file and also ends the
-// book. Outside the book (book_node 0) nothing changes.
+// node that does not fit the file (or leads back to itself) can only come
+// from a damaged file and ends the book too. Outside the book (book_node 0)
+// nothing changes.
 void book_follow(int code) {
     // Step 1. Remember the node and read how many moves it knows.
-    int node = book_node;
+    const int node = book_node;
     if (node == 0) return;
-    int count = read_book_record(node);
+    if (!book_node_sound(node)) {
+        book_node = 0;
+        return;
+    }
+    const int count = read_book_record(node);
 
-    // Step 2. The first move of the node that matches leads on.
+    // Step 2. The first move of the node that matches leads on, to a node
+    // that must lie inside the file.
     for (int j = 0; j < count; ++j) {
         if (read_book_record(node + 1 + 3 * j) == code) {
-            int next = read_book_record(node + 3 + 3 * j);
-            book_node = wrap16(next < 0 ? 0 : next);
+            const int next = read_book_record(node + 3 + 3 * j);
+            book_node = wrap16(book_node_sound(next) ? next : 0);
             break;
         }
     }

@@ -74,6 +74,9 @@ void write_setting(int record, int16_t value) { record_file::write_int(CH_SETTIN
 // read_book_record(record) reads one record of the opening book.
 int16_t read_book_record(int record) { return record_file::read_int(CH_BOOK, record); }
 
+// book_record_count() is the number of whole records in the book file.
+int book_record_count() { return record_file::record_count(CH_BOOK); }
+
 // read_level_record(record) reads one record of the level table.
 int16_t read_level_record(int record) { return record_file::read_int(CH_LEVELS, record); }
 

@@ -91,6 +91,8 @@ void write_setting(int record, int16_t value);
 // read_book_record(record) and read_level_record(record) read one record of
 // the opening book and of the level table (0 past the end of the file).
 int16_t read_book_record(int record);
+// book_record_count() is the number of records in the opening book file.
+int book_record_count();
 int16_t read_level_record(int record);
 
 // restore_default_file(name) writes the built-in contents of the data file
