@@ -505,3 +505,13 @@ TEST_F(GameRun, RandomGamesAreStoredExactlyAndResumed) {
         EXPECT_TRUE(screen("./random.keys").same_board(screen("resume.keys")));
     }
 }
+
+TEST_F(GameRun, EvaluationCommandShowsTheScoreOfTheSideToMove) {
+    write_settings(1, 0);
+    ASSERT_EQ(run("evaluation.keys"), 0);
+    // After 1.e4 the advanced centre pawn gains 21 for White.
+    Screen black_to_move = screen("after_e4");
+    EXPECT_EQ(black_to_move.text(27, 55, 70), "Evaluation:-21  ");
+    EXPECT_EQ(black_to_move.colour(27, 55), 7);
+    EXPECT_EQ(screen("evaluation.keys").text(27, 55, 70), "Evaluation: 0   ");
+}

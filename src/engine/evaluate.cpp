@@ -1,5 +1,347 @@
+// The static evaluation. Every sum is a signed 16-bit number: terms are
+// added with add16, which keeps the sum in 16 bits, and the one division of
+// a sum (the mobility change) divides the 16-bit difference, truncating
+// toward zero. The positional sum is counted from White's point of view and
+// turned to the side's view at the end.
 #include "engine/evaluate.h"
 
-#include "state/game_state.h"
+#include <initializer_list>
 
-int16_t evaluate(int16_t, int16_t, int16_t) { return material[ply]; }
+#include "state/game_state.h"
+#include "state/rules.h"
+
+ColourCounts pawn_attacks[120];
+ColourCounts pawns_on_file[10];
+ColourCounts rooks_on_file[10];
+int16_t pawn_count;
+
+namespace {
+
+// Material thresholds, in piece_value units (a pawn is 100).
+constexpr int LAZY_MARGIN = 360;     // the lazy exit's margin around the window
+constexpr int LAZY_MATERIAL = 720;   // the lazy exit needs more non-pawn material than this
+constexpr int ENDGAME_MATERIAL = 2920;  // below this the kings and passed pawns play the endgame
+
+// Set by the pawn passes when a pawn slot (8..15) holds a live piece that is
+// no longer a pawn, so the piece scan must look at all 16 entries.
+bool promoted_piece_seen;
+
+// add16(sum, term) adds the term to a 16-bit sum, keeping it in 16 bits.
+inline void add16(int16_t& sum, int term) { sum = wrap16(sum + term); }
+
+inline int rank_digit(int square) { return square / 10; }  // 2 on rank 1 .. 9 on rank 8
+inline int file_of(int square) { return square % 10; }     // 1 for a .. 8 for h
+
+// own(counts, side) is the count of the side's colour.
+inline int16_t own(const ColourCounts& counts, int side) { return side > 0 ? counts.white : counts.black; }
+
+// distance(a, b) is the rank distance plus the file distance of two squares.
+inline int distance(int a, int b) {
+    const int ranks = rank_digit(a) - rank_digit(b);
+    const int files = file_of(a) - file_of(b);
+    return (ranks < 0 ? -ranks : ranks) + (files < 0 ? -files : files);
+}
+
+// evaluate_pawns(side, development) is the pawn pass of one colour, counted
+// positive for that colour. ahead is the step toward the enemy's side,
+// r the pawn's rank counted from its own side (3 on its second rank, 8 on
+// its seventh).
+int16_t evaluate_pawns(int side, int development) {
+    const PieceEntry* list = pieces_of(side);
+    const int16_t* table = side > 0 ? white_pawn_table : black_pawn_table;
+    const int enemy = -side;
+    const int ahead = 10 * side;
+    const int non_pawn = non_pawn_material[ply];
+    int16_t sum = 0;
+    for (int slot = 8; slot < PIECE_SLOTS; ++slot) {
+        const PieceEntry& entry = list[slot];
+        if (entry.square == NO_SQUARE) continue;
+        if (entry.code != PAWN * side) {
+            promoted_piece_seen = true;
+            continue;
+        }
+        const int s = entry.square;
+        const int r = side > 0 ? rank_digit(s) : 11 - rank_digit(s);
+        const int f = file_of(s);
+        int16_t v = 0;
+
+        // Step 1. Count the pawn.
+        add16(pawn_count, 1);
+
+        // Step 2. Base value: the table in the middlegame, with a penalty
+        // for an early advance on the wings; 4 per rank otherwise.
+        if (non_pawn > ENDGAME_MATERIAL) {
+            v = table[s];
+            if (development < 4 && (f <= 2 || f >= 6) && r > 4) add16(v, -15);
+        } else {
+            v = wrap16(4 * r);
+        }
+
+        // Step 3. Isolated and doubled pawns.
+        const int on_file = own(pawns_on_file[f], side);
+        if (own(pawns_on_file[f - 1], side) == 0 && own(pawns_on_file[f + 1], side) == 0) {
+            add16(v, -12);
+            if (on_file > 1) add16(v, -20);
+        }
+        if (on_file > 1) add16(v, -12);
+
+        // Step 4. Defended by a pawn; the square ahead covered by one.
+        const bool defended = own(pawn_attacks[s], side) > 0;
+        const bool covered = own(pawn_attacks[s + ahead], side) > 0;
+        if (defended) add16(v, r);
+        if (covered) {
+            add16(v, r);
+            if (r > 4) add16(v, 3);
+        }
+
+        // Step 5. On a file without an enemy pawn: backward, or passed.
+        if (own(pawns_on_file[f], enemy) == 0) {
+            if (!defended && own(pawn_attacks[s + ahead], side) < own(pawn_attacks[s + ahead], enemy)) {
+                add16(v, -20);
+                if (own(rooks_on_file[f], enemy) > 0) add16(v, -10);
+            } else {
+                // Passed when no enemy pawn attacks a square of its way, from
+                // its own square to the enemy's third rank.
+                bool passed = true;
+                if (side > 0) {
+                    for (int x = s; x <= 78 && passed; x += 10) passed = pawn_attacks[x].black == 0;
+                } else {
+                    for (int x = s; x >= 41 && passed; x -= 10) passed = pawn_attacks[x].white == 0;
+                }
+                if (passed) {
+                    if (non_pawn < ENDGAME_MATERIAL) {
+                        add16(v, 16 * r);
+                        if (own(rooks_on_file[f], side) > 0) add16(v, 4 * r);
+                        if (own(rooks_on_file[f], enemy) > 0) add16(v, -2 * r);
+                        if (non_pawn == 0) add16(v, 8 * r);
+                        if (defended || covered) add16(v, 6 * r);
+                        const int blocker = board[s + ahead] * enemy;
+                        if (blocker >= PAWN && blocker <= KING && !covered) add16(v, -6 * r);
+                    } else {
+                        add16(v, 8 * r);
+                        if (defended || covered) add16(v, 4 * r);
+                    }
+                }
+            }
+        }
+
+        // Step 6. Sum the pass.
+        add16(sum, v);
+    }
+    return sum;
+}
+
+// development_of(side) is 6 after half-move 30; before it, the castled flag
+// plus the number of entries 4..7 (bishops and knights) that have moved,
+// whether they still stand or not.
+int16_t development_of(int side) {
+    if (half_move_count > 30) return 6;
+    const PieceEntry* list = pieces_of(side);
+    int count = castled[side];
+    for (int slot = 4; slot <= 7; ++slot) count += list[slot].move_count > 0;
+    return wrap16(count);
+}
+
+// What the piece scan counts besides the sum.
+struct ScanCounts {
+    int knights[2] = {0, 0};         // [0] white, [1] black
+    int bishops[2] = {0, 0};
+    int far_rank_rooks[2] = {0, 0};  // white rooks on ranks 7-8, black rooks on ranks 1-2
+};
+
+inline int colour_index(int side) { return side > 0 ? 0 : 1; }
+
+// The king's middlegame terms: the penalty for a lost castling, the
+// centralisation penalty, the pawn shield of a king in a corner and the
+// half-open files an enemy rook bears on.
+void king_middlegame(int16_t& sum, int side, const PieceEntry& king) {
+    const PieceEntry* list = pieces_of(side);
+    const int s = king.square;
+    const int f = file_of(s);
+    if (castled[side] == 0 && (king.move_count > 0 || (list[2].move_count > 0 && list[3].move_count > 0)))
+        add16(sum, -35 * side);
+    add16(sum, -4 * side * square_table[s]);
+    const int home = side > 0 ? 20 : 90;
+    const int from_corner = s - home;
+    const bool sheltered = from_corner == 1 || from_corner == 2 || from_corner == 3 || from_corner == 7 ||
+                           from_corner == 8;
+    for (int df = -1; df <= 1; ++df) {
+        if (sheltered) {
+            if (board[s + 10 * side + df] == PAWN * side) add16(sum, 15 * side);
+            if (board[s + 20 * side + df] == PAWN * side) add16(sum, 6 * side);
+        }
+        const int file = f + df;
+        if (own(pawns_on_file[file], -side) == 0 && own(rooks_on_file[file], -side) > 0) add16(sum, -10 * side);
+    }
+}
+
+// scan_piece(sum, counts, entry, side, development, non_pawn) adds the terms
+// of one live piece that is not a pawn.
+void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int side, int development,
+                int non_pawn) {
+    const int s = entry.square;
+    const int c = colour_index(side);
+    switch (entry.code * side) {
+        case KNIGHT:
+            add16(sum, side * (square_table[s] / 2));
+            ++counts.knights[c];
+            break;
+        case BISHOP:
+            ++counts.bishops[c];
+            // A bishop on d3/e3 (d6/e6 for black) in front of its own pawn
+            // blocks the centre pawn.
+            {
+                const int d_file = side > 0 ? 44 : 74;
+                if ((s == d_file || s == d_file + 1) && board[s - 10 * side] == PAWN * side) add16(sum, -25 * side);
+            }
+            break;
+        case ROOK: {
+            const int f = file_of(s);
+            if (side > 0 ? s >= 81 : s <= 38) ++counts.far_rank_rooks[c];
+            if (f >= 3 && f <= 5) add16(sum, 4 * side);
+            if (own(pawns_on_file[f], -side) == 0) {
+                add16(sum, 8 * side);
+                if (own(pawns_on_file[f], side) == 0) add16(sum, 20 * side);
+            }
+            break;
+        }
+        case QUEEN:
+            if (development < 4) {
+                if (side > 0 ? s > 28 : s < 91) add16(sum, -15 * side);
+            } else {
+                add16(sum, -2 * side * distance(s, pieces_of(-side)[0].square));
+            }
+            break;
+        case KING:
+            if (non_pawn < ENDGAME_MATERIAL) {
+                add16(sum, side * square_table[s]);
+                if (side > 0) {
+                    const int apart = s - black_pieces[0].square;
+                    if (apart == 20 || apart == -20 || apart == 2 || apart == -2) {
+                        const int bonus = non_pawn == 0 ? 30 : 10;
+                        add16(sum, side_to_move == 1 ? -bonus : bonus);
+                    }
+                }
+            } else {
+                king_middlegame(sum, side, entry);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+// count_pawns_and_rooks() clears the scratch tables and counts, for every
+// live entry of both lists, the cells each pawn attacks, the pawns per file
+// and the rooks per file.
+void count_pawns_and_rooks() {
+    for (int cell = 21; cell <= 98; ++cell) pawn_attacks[cell] = ColourCounts{0, 0};
+    for (int file = 0; file <= 9; ++file) {
+        pawns_on_file[file] = ColourCounts{0, 0};
+        rooks_on_file[file] = ColourCounts{0, 0};
+    }
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        const PieceEntry& entry = white_pieces[slot];
+        if (entry.square == NO_SQUARE) continue;
+        if (entry.code == PAWN) {
+            add16(pawn_attacks[entry.square + 9].white, 1);
+            add16(pawn_attacks[entry.square + 11].white, 1);
+            add16(pawns_on_file[file_of(entry.square)].white, 1);
+        } else if (entry.code == ROOK) {
+            add16(rooks_on_file[file_of(entry.square)].white, 1);
+        }
+    }
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        const PieceEntry& entry = black_pieces[slot];
+        if (entry.square == NO_SQUARE) continue;
+        if (entry.code == -PAWN) {
+            add16(pawn_attacks[entry.square - 9].black, 1);
+            add16(pawn_attacks[entry.square - 11].black, 1);
+            add16(pawns_on_file[file_of(entry.square)].black, 1);
+        } else if (entry.code == -ROOK) {
+            add16(rooks_on_file[file_of(entry.square)].black, 1);
+        }
+    }
+}
+
+int16_t evaluate_white_pawns(int16_t development) { return evaluate_pawns(WHITE, development); }
+
+int16_t evaluate_black_pawns(int16_t development) { return evaluate_pawns(BLACK, development); }
+
+// evaluate(alpha, beta, side) runs the exits and terms in their fixed order.
+int16_t evaluate(int16_t alpha, int16_t beta, int16_t side) {
+    const int16_t white_king = white_pieces[0].square;
+    const int16_t black_king = black_pieces[0].square;
+
+    // Step 1. A side that can take the enemy king scores 32000 - ply: the
+    // move that led here was illegal. Otherwise note whether it is in check.
+    if (side > 0) {
+        if (is_square_attacked(black_king, WHITE)) return wrap16(32000 - ply);
+        in_check = static_cast<int16_t>(is_square_attacked(white_king, BLACK));
+    } else {
+        if (is_square_attacked(white_king, BLACK)) return wrap16(32000 - ply);
+        in_check = static_cast<int16_t>(is_square_attacked(black_king, WHITE));
+    }
+
+    // Step 2. Lazy exit: with pieces on the board, material far outside the
+    // window decides alone. (The bounds are compared in full width, so a
+    // window at the ends of the 16-bit range cannot wrap around.)
+    const int16_t m = material[ply];
+    const int16_t n = non_pawn_material[ply];
+    if (n > LAZY_MATERIAL && (m < alpha - LAZY_MARGIN || m > beta + LAZY_MARGIN)) return m;
+
+    // Step 3. Fresh scratch tables and counters.
+    count_pawns_and_rooks();
+    int16_t sum = 0;
+    pawn_count = 0;
+    promoted_piece_seen = false;
+    ScanCounts counts;
+
+    // Step 4. Development of each side.
+    const int16_t white_development = development_of(WHITE);
+    const int16_t black_development = development_of(BLACK);
+
+    // Step 5. The two pawn passes.
+    add16(sum, evaluate_white_pawns(white_development));
+    add16(sum, -evaluate_black_pawns(black_development));
+
+    // Step 6. The pieces: entries 0..7 of each list, or all 16 when a pawn
+    // slot holds a promoted piece; white first, then black.
+    const int width = promoted_piece_seen ? PIECE_SLOTS : 8;
+    for (int side_scanned : {WHITE, BLACK}) {
+        const PieceEntry* list = pieces_of(side_scanned);
+        const int development = side_scanned > 0 ? white_development : black_development;
+        for (int slot = 0; slot < width; ++slot) {
+            const PieceEntry& entry = list[slot];
+            if (entry.square == NO_SQUARE || entry.code == PAWN * side_scanned) continue;
+            scan_piece(sum, counts, entry, side_scanned, development, n);
+        }
+    }
+
+    // Step 7. Pawnless material draws: a minor piece or less, exactly two
+    // knights' worth, or up to two minors when material is level.
+    const int balance = m < 0 ? -m : m;
+    if (pawn_count == 0 && (n <= 360 || n == 680 || (n <= 720 && balance < 100))) return 0;
+
+    // Step 8. Knights gain with pawns on the board, the bishop pair, and
+    // rooks on the far ranks against a king there.
+    add16(sum, (counts.knights[0] - counts.knights[1]) * pawn_count);
+    if (counts.bishops[0] >= 2) add16(sum, 20);
+    if (counts.bishops[1] >= 2) add16(sum, -20);
+    if (counts.far_rank_rooks[0] > 0 && black_king >= 81) {
+        add16(sum, 10);
+        if (counts.far_rank_rooks[0] >= 2) add16(sum, 30);
+    }
+    if (counts.far_rank_rooks[1] > 0 && white_king <= 38) {
+        add16(sum, -10);
+        if (counts.far_rank_rooks[1] >= 2) add16(sum, -30);
+    }
+
+    // Step 9. The side's view, less a twelfth of the mobility the last move
+    // gained over the move before it; plus material.
+    if (side < 0) sum = wrap16(-sum);
+    if (ply >= 1) add16(sum, -(wrap16(mobility[ply] - mobility[ply - 1]) / 12));
+    return wrap16(sum + m);
+}

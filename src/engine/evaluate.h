@@ -1,8 +1,38 @@
-// The static evaluation.
+// The static evaluation: material plus a positional sum of pawn structure,
+// king safety, rook files, development and a few endgame rules, scored in
+// 16 bits from the side to move's point of view. It also finds a position
+// in which the side to move can take the enemy king, and sets in_check.
 #pragma once
 
 #include <cstdint>
 
-// evaluate(alpha, beta, side) scores the position for side (the side to
-// move) and sets in_check.
+// A pair of counts, one per colour.
+struct ColourCounts {
+    int16_t white;
+    int16_t black;
+};
+
+// ---- scratch tables, rebuilt by every full evaluation ----
+extern ColourCounts pawn_attacks[120];  // pawns of each colour attacking the cell (cells 21..98 kept)
+extern ColourCounts pawns_on_file[10];  // pawns of each colour on files 1..8; files 0 and 9 stay 0
+extern ColourCounts rooks_on_file[10];  // rooks (code +-2) of each colour on files 1..8
+extern int16_t pawn_count;              // pawns of both colours, counted by the two pawn passes
+
+// evaluate(alpha, beta, side) scores the position for side (1 or -1, the
+// side to move). It returns 32000 - ply at once when side can take the
+// enemy king; otherwise it sets in_check for side and returns the material
+// balance alone when that lies more than 360 outside alpha..beta while more
+// than 720 of non-pawn material remains, 0 for a pawnless material draw,
+// and else material plus the positional sum.
 int16_t evaluate(int16_t alpha, int16_t beta, int16_t side);
+
+// count_pawns_and_rooks() clears and fills pawn_attacks (cells 21..98),
+// pawns_on_file and rooks_on_file from the live entries of both lists.
+void count_pawns_and_rooks();
+
+// evaluate_white_pawns(development) and evaluate_black_pawns(development)
+// return the sum of the pawn terms of one colour, good for that colour
+// when positive, and add its live pawns to pawn_count. They read the
+// tables count_pawns_and_rooks filled.
+int16_t evaluate_white_pawns(int16_t development);
+int16_t evaluate_black_pawns(int16_t development);
