@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 \
+           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 evilwm \
            stockfish
 
 .PHONY: play test build deps match-deps sanitize clean

@@ -21,6 +21,7 @@ constexpr const char* VERSION = "0.9";
 // standard error.
 constexpr const char* USAGE =
     "usage: tarnolis                          play in a window; data files live in the current folder\n"
+    "                [--scale N]              the window N times 640x480 (N from 1 to 16)\n"
     "       tarnolis --headless --keys FILE   the same without a window, keys from FILE ('-' = standard input)\n"
     "                [--screenshot OUT.png]   write the screen when the program ends\n"
     "                [--seed N]               fix the random generator (N from 0 to 4294967295)\n"
@@ -32,6 +33,15 @@ constexpr const char* USAGE =
 int usage() {
     std::fputs(USAGE, stderr);
     return 2;
+}
+
+// parse_scale(text, scale) reads a window scale of 1 .. MAX_WINDOW_SCALE.
+bool parse_scale(const std::string& text, int& scale) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > presenter::MAX_WINDOW_SCALE) return false;
+    scale = static_cast<int>(value);
+    return true;
 }
 
 // parse_seed(text, seed) takes a seed of plain digits that fits 32 bits.
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
     }
 
     bool headless = false;
+    int scale = 0;
     std::string keys, screenshot;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -80,6 +91,12 @@ int main(int argc, char** argv) {
             if (!value(keys)) return usage();
         } else if (arg == "--screenshot") {
             if (!value(screenshot)) return usage();
+        } else if (arg == "--scale") {
+            if (!value(text) || !parse_scale(text, scale)) {
+                std::fprintf(stderr, "tarnolis: --scale needs a whole number from 1 to %d\n",
+                             presenter::MAX_WINDOW_SCALE);
+                return 2;
+            }
         } else if (arg == "--seed") {
             uint32_t seed = 0;
             if (!value(text)) return usage();
@@ -108,7 +125,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tarnolis: --keys and --screenshot need --headless\n");
             return 2;
         }
-        if (!presenter::start_window()) return 1;
+        if (!presenter::start_window(scale)) return 1;
     }
     start_program();
 }

@@ -1,21 +1,20 @@
 #!/bin/bash
-# The real window under a virtual X server: it opens at an integer scale,
-# its picture can be taken, and it closes on Ctrl+X, on the close button
-# (WM_DELETE_WINDOW) and when the window is destroyed from outside, each
-# time ending the program with status 0.
+# The real window under a virtual X server: it opens at an integer scale
+# (or the one --scale asks for), its picture can be taken, two mouse clicks
+# make a move, Alt+Enter switches to the full screen and back, and it closes
+# on Ctrl+X, on the close button (WM_DELETE_WINDOW) and when the window is
+# destroyed from outside, each time ending the program with status 0.
 #
 # Usage: script_window.sh TARNOLIS_BINARY SOURCE_DIR
 # The screenshot goes to $TARNOLIS_SCREENSHOT_DIR/window.png when that is set.
 set -u
 
 binary=$(readlink -f "$1")
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "SKIPPED: Xvfb is not installed (apt-get install xvfb xdotool imagemagick)"
-    exit 0
-fi
-for tool in xdotool import identify; do
+# A window test that cannot run is a failure, never a pass: the Makefile's
+# deps install every tool named here.
+for tool in Xvfb xdotool import identify evilwm; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "FAIL: $tool is missing (apt-get install xdotool imagemagick)"
+        echo "FAIL: $tool is missing (apt-get install xvfb xdotool imagemagick evilwm)"
         exit 1
     fi
 done
@@ -27,10 +26,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d /tmp/tarnolis-window-XXXXXX)
 xvfb_pid=""
 program_pid=""
+wm_pid=""
 
 # Step 1. Whatever happens, stop what this script started and tidy up.
 cleanup() {
     if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     rm -rf "$work"
 }
@@ -57,12 +58,13 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 echo "display $DISPLAY"
 
-# start_program() runs the program in a fresh folder and waits for its
-# window; window_id is set to it.
+# start_program(n, options...) runs the program in a fresh folder and waits
+# for its window; window_id is set to it, folder to the folder.
 start_program() {
-    local folder="$work/run$1"
+    folder="$work/run$1"
+    shift
     mkdir -p "$folder"
-    (cd "$folder" && exec "$binary" >"$work/program.out" 2>"$work/program.err") &
+    (cd "$folder" && exec "$binary" "$@" >"$work/program.out" 2>"$work/program.err") &
     program_pid=$!
     window_id=""
     for _ in $(seq 100); do
@@ -106,14 +108,63 @@ size=$(identify -format '%wx%h' "$shot_dir/window.png")
 [ "$size" = "1600x1200" ] || fail "screenshot is $size"
 echo "ok: screenshot $shot_dir/window.png"
 
-# Step 4. Ctrl+X at the prompt ends the program (the command EN).
+# game_record(n) prints record n of the game record file (0 when missing).
+game_record() {
+    local value
+    value=$(od -An -t d2 -j $((2 * ($1 - 1))) -N 2 "$folder/aktuagam.tnl" 2>/dev/null | tr -d ' ')
+    echo "${value:-0}"
+}
+
+# window_size() prints the window's size as WIDTHxHEIGHT.
+window_size() { xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p'; }
+
+# Step 4. Two clicks, on e2 and on e4, make the move E2E4: the first puts
+# the cursor on e2 and takes it as the from-square, the second adds e4 and
+# submits. At scale 2 the centre of e2 is (472, 752), of e4 (472, 560).
+# Clicks before the first prompt are dropped like typed-ahead keys, so the
+# pair is repeated until the game record holds the move.
+for _ in $(seq 40); do
+    [ "$(game_record 3)" = 3555 ] && break
+    xdotool mousemove --window "$window_id" 472 752 click 1 sleep 0.2 mousemove --window "$window_id" 472 560 click 1
+    sleep 0.5
+done
+[ "$(game_record 3)" = 3555 ] || fail "two clicks did not play e2-e4 (record 3 is $(game_record 3))"
+echo "ok: clicks on e2 and e4 played the move"
+
+# Step 5. Alt+Enter fills the screen, a second Alt+Enter brings the window
+# back to its size. The full screen is the window manager's to give, so a
+# small one runs for this step.
+evilwm >"$work/wm.log" 2>&1 &
+wm_pid=$!
+sleep 0.5
+expect_size() {
+    for _ in $(seq 40); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.25
+    done
+    fail "window is $(window_size) after $2, expected $1"
+}
+xdotool key --window "$window_id" alt+Return
+expect_size 1600x1200 "Alt+Enter"
+echo "ok: Alt+Enter gives the full screen"
+xdotool key --window "$window_id" alt+Return
+expect_size 1280x960 "a second Alt+Enter"
+echo "ok: a second Alt+Enter gives the window back"
+kill "$wm_pid" 2>/dev/null
+wait "$wm_pid" 2>/dev/null
+wm_pid=""
+
+# Step 6. Ctrl+X at the prompt ends the program (the command EN).
 xdotool mousemove --window "$window_id" 640 480
 retry="xdotool mousemove --window $window_id 640 480 key ctrl+x"
 expect_end "Ctrl+X" 30
 
-# Step 5. The close button: the window manager's WM_DELETE_WINDOW message.
+# Step 7. --scale 1 opens the window at 640 x 480 whatever fits; the close
+# button (the window manager's WM_DELETE_WINDOW message) ends it.
 if command -v python3 >/dev/null 2>&1; then
-    start_program 2
+    start_program 2 --scale 1
+    [ "$(window_size)" = "640x480" ] || fail "window is $(window_size) with --scale 1, expected 640x480"
+    echo "ok: --scale 1 gives 640x480"
     cat >"$work/close.py" <<'EOF'
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -151,7 +202,7 @@ else
     echo "note: python3 missing, close button not tried"
 fi
 
-# Step 6. A window destroyed from outside ends the program as well.
+# Step 8. A window destroyed from outside ends the program as well.
 start_program 3
 xdotool windowclose "$window_id" 2>/dev/null
 retry=""

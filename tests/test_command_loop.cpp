@@ -124,6 +124,56 @@ TEST_F(CommandLoopTest, ReadKeyMovesTheCursorForArrowKeys) {
     EXPECT_EQ(read_key(), 0);
 }
 
+// click_on(square) is the click code of a pixel inside the square's cell,
+// 20 pixels right of and above its centre in the normal orientation.
+int click_on(const char* name) {
+    const int file = name[0] - 'a' + 1, rank = name[1] - '0';
+    return kb::click_code(48 * file - 4 + 20, 472 - 48 * rank - 20);
+}
+
+TEST_F(CommandLoopTest, MouseClicksMoveTheCursorAndActAsEnter) {
+    struct Case {
+        const char* what;
+        kb::Context context;
+        bool flipped;
+        int click;
+        int cursor;  // afterwards (it starts on h8)
+        int key;
+    };
+    const Case cases[] = {
+        {"prompt: e2", kb::Context::command_prompt, false, click_on("e2"), sq("e2"), kb::KEY_ENTER},
+        {"prompt: a8, its corner pixel", kb::Context::command_prompt, false, kb::click_code(21, 65), sq("a8"),
+         kb::KEY_ENTER},
+        {"prompt: flipped board, e2's pixel is d7", kb::Context::command_prompt, true, click_on("e2"), sq("d7"),
+         kb::KEY_ENTER},
+        {"prompt: on a grid line", kb::Context::command_prompt, false, kb::click_code(68, 100), sq("h8"), 0},
+        {"prompt: the side panel", kb::Context::command_prompt, false, kb::click_code(500, 300), sq("h8"), 0},
+        {"editor: moves the cursor only", kb::Context::editor, false, click_on("c3"), sq("c3"), 0},
+        {"editor: off the board", kb::Context::editor, false, kb::click_code(5, 5), sq("h8"), 0},
+        {"another wait: Enter, cursor stays", kb::Context::other, false, click_on("e2"), sq("h8"), kb::KEY_ENTER},
+    };
+    for (const Case& c : cases) {
+        write_setting(SET_BOARD_FLIPPED, c.flipped ? 1 : 0);
+        cursor_square = static_cast<int16_t>(sq("h8"));
+        kb::set_context(c.context);
+        kb::push(c.click);
+        EXPECT_EQ(read_key(), c.key) << c.what;
+        EXPECT_EQ(cursor_square, c.cursor) << c.what;
+    }
+}
+
+TEST_F(CommandLoopTest, TwoClicksAtThePromptSubmitAMove) {
+    kb::set_context(kb::Context::command_prompt);
+    std::string text;
+    kb::push(click_on("g1"));
+    EXPECT_FALSE(prompt_key(read_key(), text));
+    EXPECT_EQ(text, "G1");
+    kb::push(click_on("f3"));
+    EXPECT_TRUE(prompt_key(read_key(), text));
+    EXPECT_EQ(text, "G1F3");
+    EXPECT_EQ(cursor_square, sq("f3"));
+}
+
 TEST_F(CommandLoopTest, PromptDrawsARandomNumberOnEveryEmptyPoll) {
     // A key script hands a key over only after the program found the
     // keyboard empty once: between the five keys of E2E4 and Enter the

@@ -348,9 +348,12 @@ int16_t turn_seconds(float start, float now) {
 
 // read_key() polls the keyboard once: 0 without a key, else the key code
 // with letters in capitals. An extended key above Home also goes to the
-// board cursor, which moves for the arrow keys.
+// board cursor, which moves for the arrow keys. A mouse click moves the
+// cursor to its square and stands for the key handle_click gives.
 int read_key() {
     int key = keyboard::poll();
+    if (keyboard::is_click(key))
+        return handle_click(keyboard::click_x(key), keyboard::click_y(key), keyboard::context());
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
     if (key > keyboard::KEY_HOME) handle_cursor_key(key - 255);
     return key;

@@ -172,6 +172,17 @@ void handle_cursor_key(int scan_code) {
     move_cursor_by(offset);
 }
 
+// handle_click(x, y, context) turns a click into the cursor's move and the
+// key it stands for.
+int handle_click(int x, int y, keyboard::Context context) {
+    if (context != keyboard::Context::command_prompt && context != keyboard::Context::editor)
+        return keyboard::KEY_ENTER;
+    int square = square_at(x, y);
+    if (square == 0) return 0;
+    set_cursor_square(square);
+    return context == keyboard::Context::command_prompt ? keyboard::KEY_ENTER : 0;
+}
+
 // move_cursor_by(o) steps cursor_square by the offset with wrap-around:
 // past the a-file to the h-file of the same rank and back, below rank 1 to
 // rank 8 of the same file and back; then shows the cursor there.

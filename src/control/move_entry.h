@@ -3,10 +3,19 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "state/square.h"  // square_name and parse_square used to live here
 
 // handle_cursor_key(scan_code): the arrow keys step the cursor.
 void handle_cursor_key(int scan_code);
+
+// handle_click(x, y, context) acts on a mouse click at the framebuffer
+// pixel and returns the key it stands for: at the command prompt a click
+// on a square moves the cursor there and is Enter (so two clicks make a
+// move), in the position editor it only moves the cursor (no key); any
+// other wait takes a click as Enter. A click off the board is no key at
+// the prompt or in the editor.
+int handle_click(int x, int y, keyboard::Context context);
 
 // move_cursor_by(offset) steps cursor_square with wrap-around.
 void move_cursor_by(int offset);

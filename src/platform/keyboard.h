@@ -28,6 +28,16 @@ constexpr int KEY_INS = 337;
 constexpr int KEY_DEL = 338;
 constexpr int ctrl(char letter) { return letter - 'A' + 1; }
 
+// A mouse click on the picture is one code of its own, far above the keys:
+// KEY_CLICK + 640 x y + x, x and y in framebuffer pixels (0..639, 0..479).
+constexpr int KEY_CLICK = 1 << 20;
+constexpr int CLICK_WIDTH = 640;
+constexpr int CLICK_HEIGHT = 480;
+constexpr int click_code(int x, int y) { return KEY_CLICK + CLICK_WIDTH * y + x; }
+constexpr bool is_click(int code) { return code >= KEY_CLICK && code < KEY_CLICK + CLICK_WIDTH * CLICK_HEIGHT; }
+constexpr int click_x(int code) { return (code - KEY_CLICK) % CLICK_WIDTH; }
+constexpr int click_y(int code) { return (code - KEY_CLICK) / CLICK_WIDTH; }
+
 // Where the program waits for keys. The command prompt, the position editor
 // and a question (an answer, a page, the promotion piece) are key loops: an
 // empty keyboard there means the program is idle, which lets go of a <wait>

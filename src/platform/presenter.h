@@ -6,9 +6,13 @@
 
 namespace presenter {
 
-// start_window() opens the window (integer-scaled 640 x 480); false with a
-// message on standard error when no window can be opened.
-bool start_window();
+// start_window(scale) opens the window at scale times 640 x 480, or at the
+// largest whole multiple that fits the screen when scale is 0; false with
+// a message on standard error when no window can be opened.
+bool start_window(int scale = 0);
+
+// The largest window scale --scale takes.
+constexpr int MAX_WINDOW_SCALE = 16;
 
 // start_headless(keys_path, screenshot_path) reads the key script ("-" is
 // standard input); the screenshot is written when the program ends.

@@ -1,6 +1,8 @@
 // The SDL2 window: shows the framebuffer integer-scaled with its 4:3 shape
 // kept, turns key events into the program's key codes, plays tones through
-// SDL audio, and ends the input when the window is closed. Only the
+// SDL audio, and ends the input when the window is closed. Alt+Enter
+// switches between the window and the full screen; a click of the left
+// mouse button is passed on as a click on the framebuffer's pixel. Only the
 // executable links this file; the core reaches it through the hooks it
 // installs.
 #include <SDL.h>
@@ -26,6 +28,9 @@
 namespace presenter {
 
 // ---- constants ----
+
+static_assert(console::WIDTH == keyboard::CLICK_WIDTH && console::HEIGHT == keyboard::CLICK_HEIGHT,
+              "click codes number the framebuffer's pixels");
 
 namespace {
 
@@ -59,6 +64,8 @@ bool window_lost = false;      // the window was destroyed from outside
 
 int extended_key(SDL_Keycode sym, Uint16 mods);
 void handle_key(const SDL_KeyboardEvent& key);
+void handle_click(const SDL_MouseButtonEvent& button);
+void toggle_full_screen();
 void handle_text(const char* text);
 void pump_events();
 void present();
@@ -117,12 +124,36 @@ int extended_key(SDL_Keycode sym, Uint16 mods) {
 void handle_key(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     const Uint16 mods = key.keysym.mod;
+    const bool alt = (mods & KMOD_ALT) != 0 && (mods & KMOD_CTRL) == 0;
+    if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+        if (key.repeat == 0) toggle_full_screen();
+        return;
+    }
     const bool ctrl = (mods & KMOD_CTRL) != 0 && (mods & KMOD_ALT) == 0;
     if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
         keyboard::push(keyboard::ctrl(static_cast<char>('A' + (sym - SDLK_a))));
         return;
     }
     if (const int code = extended_key(sym, mods)) keyboard::push(code);
+}
+
+// toggle_full_screen() switches between the window and the whole screen
+// (at the desktop's resolution, the picture scaled by a whole factor with
+// black bars around it).
+void toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    picture_stale = true;
+}
+
+// handle_click(button) queues a press of the left mouse button on the
+// picture as a click code; the renderer has already turned the window's
+// coordinates into framebuffer pixels, and a press on the black bars
+// around the picture is no click.
+void handle_click(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) return;
+    if (button.x < 0 || button.y < 0 || button.x >= console::WIDTH || button.y >= console::HEIGHT) return;
+    keyboard::push(keyboard::click_code(button.x, button.y));
 }
 
 // handle_text(text) queues the printable characters typed, letters as
@@ -150,6 +181,9 @@ void pump_events() {
             break;
         case SDL_TEXTINPUT:
             handle_text(event.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            handle_click(event.button);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyboard::end_input();
@@ -330,9 +364,10 @@ const char* invisible_video_driver() {
 
 }  // namespace
 
-// start_window() opens the window at the largest whole multiple of 640 x 480
-// that fits the screen and installs it as the presenter.
-bool start_window() {
+// start_window(scale) opens the window at the scale asked for, or else at
+// the largest whole multiple of 640 x 480 that fits the screen, and
+// installs it as the presenter.
+bool start_window(int scale) {
     // Step 1. Start SDL's video and find the scale.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
@@ -351,10 +386,12 @@ bool start_window() {
     // The window may be destroyed from outside as soon as it is mapped, even
     // while the renderer is still being made: guard against that first.
     guard_against_lost_window();
-    int scale = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale = std::max(1, std::min(usable.w / console::WIDTH, usable.h / console::HEIGHT));
+    if (scale < 1) {
+        scale = 1;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            scale = std::max(1, std::min(usable.w / console::WIDTH, usable.h / console::HEIGHT));
+    }
 
     // Step 2. The window, a renderer (any that works, software included) and
     // the texture the framebuffer is copied into.

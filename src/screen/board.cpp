@@ -162,6 +162,21 @@ PixelPoint square_position(int square) {
     return {coordinate(17 - file), coordinate(9 - rank)};
 }
 
+// square_at(x, y) finds the square whose cell, the 47 x 47 pixels inside
+// the grid lines around its centre, holds the pixel; 0 when none does.
+int square_at(int x, int y) {
+    for (int rank = 1; rank <= 8; ++rank) {
+        for (int file = 1; file <= 8; ++file) {
+            int square = 10 * (rank + 1) + file;
+            PixelPoint centre = square_position(square);
+            if (x > centre.x - SQUARE_SIZE / 2 && x < centre.x + SQUARE_SIZE / 2 && y > centre.y - SQUARE_SIZE / 2 &&
+                y < centre.y + SQUARE_SIZE / 2)
+                return square;
+        }
+    }
+    return 0;
+}
+
 // draw_board_frame() draws the nine horizontal and nine vertical grid lines
 // in dark grey and the rank numbers and file letters of the current
 // orientation in the current colour.

@@ -11,6 +11,10 @@ struct PixelPoint {
 // board square.
 PixelPoint square_position(int square);
 
+// square_at(x, y): the board square whose cell holds the pixel in the
+// current orientation, 0 for a pixel off the board or on its grid lines.
+int square_at(int x, int y);
+
 void draw_board();
 void draw_board_frame();
 void draw_square(int x, int y, int piece, int highlight);
