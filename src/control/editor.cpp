@@ -1,5 +1,512 @@
+// The position editor. The board cursor chooses a square, control keys
+// choose a piece, Enter puts it down in the colour of the side to move, Tab
+// changes that colour (and the side to move), Ctrl+C clears the board and
+// F10 finishes. On leaving, the editor asks which castlings are still
+// allowed and whether an en passant capture is possible, recomputes the
+// material, shows and prints the position, saves it as the start of a new
+// game in lastpos.tnl and resets the clocks. Board and piece lists are
+// changed together, so they always describe the same position.
 #include "control/editor.h"
 
-void edit_position() {}
-void place_piece(int, int) {}
-int add_to_piece_list(int, int) { return 0; }
+#include <cstdlib>
+#include <string>
+
+#include "control/command_loop.h"
+#include "control/messages.h"
+#include "control/move_entry.h"
+#include "control/notation.h"
+#include "control/settings.h"
+#include "control/startup.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/record_file.h"
+#include "screen/board.h"
+#include "screen/frame.h"
+#include "screen/move_list.h"
+#include "state/game_state.h"
+
+namespace {
+
+// ---- constants ----
+
+// The preview cell beside the key help: the selected piece in the colour
+// of the side to move, inside its own outline.
+constexpr int PREVIEW_X = 456;
+constexpr int PREVIEW_Y = 200;
+constexpr int PREVIEW_LEFT = 432;
+constexpr int PREVIEW_TOP = 176;
+constexpr int PREVIEW_RIGHT = 480;
+constexpr int PREVIEW_BOTTOM = 224;
+constexpr int PREVIEW_OUTLINE = 8;
+
+// The key help: messages 48..63 on rows 12..27, the first three beside the
+// preview cell.
+constexpr int FIRST_HELP_MESSAGE = 48;
+constexpr int LAST_HELP_MESSAGE = 63;
+constexpr int FIRST_HELP_ROW = 12;
+constexpr int BESIDE_PREVIEW_ROWS = 3;
+constexpr int BESIDE_PREVIEW_COLUMN = 62;
+
+constexpr int QUESTION_ROW = 12;  // the first of the questions on leaving
+constexpr int FIRST_QUESTION_MESSAGE = 71;
+constexpr int LAST_PANEL_ROW = 27;
+
+constexpr int WHITE_COLOUR = 15;
+constexpr int BLACK_COLOUR = 12;
+constexpr int RESTING_COLOUR = 7;
+
+// Squares of the castling questions.
+constexpr int E1 = 25;
+constexpr int A1 = 21;
+constexpr int H1 = 28;
+constexpr int E8 = 95;
+constexpr int A8 = 91;
+constexpr int H8 = 98;
+
+// The fifth and fourth ranks, where a pawn that can take en passant stands
+// (white to move: a5 = 61; black to move: a4 = 51), and the squares before
+// the a-file of the ranks an en passant capture goes to.
+constexpr int WHITE_CAPTOR_RANK = 60;
+constexpr int BLACK_CAPTOR_RANK = 50;
+constexpr int WHITE_TARGET_RANK = 70;
+constexpr int BLACK_TARGET_RANK = 40;
+
+// Records of the game record and of a position file.
+constexpr int GAME_COUNT = 1;
+constexpr int GAME_START_FLAG = 2;
+constexpr int FROM_SET_UP_POSITION = 1;
+const char* const SET_UP_POSITION_FILE = "lastpos.tnl";
+
+// The answers are these letters in every language.
+const char* const NO = "N";
+const char* const YES = "A";
+
+// ---- types ----
+
+// One castling question: the king's and the rook's starting squares, the
+// side, and the message that asks it.
+struct CastlingQuestion {
+    int king_square;
+    int rook_square;
+    int side;
+    int message;
+};
+
+constexpr CastlingQuestion CASTLING_QUESTIONS[4] = {
+    {E1, A1, WHITE, FIRST_QUESTION_MESSAGE},
+    {E1, H1, WHITE, 72},
+    {E8, A8, BLACK, 73},
+    {E8, H8, BLACK, 74},
+};
+
+// ---- variables ----
+
+int selected_piece = KING;    // piece type 0..6 that Enter puts down
+int question_row = QUESTION_ROW;  // the row of the last question asked
+
+// ---- prototypes ----
+
+void show_editor_help();
+void show_preview();
+void show_status_line();
+void clear_board();
+bool editor_key(int key);
+void free_entries_on(int square, const PieceEntry* keep);
+void recompute_material();
+void ask_castling();
+void ask_en_passant();
+std::string ask(int message);
+void save_set_up_position();
+void start_game_record();
+void reset_clocks();
+
+// ---- functions ----
+
+// show_editor_help() shows the key help and the preview cell. The cell's
+// outline comes after the text: its bottom line lies on the top pixel line
+// of row 15, which printing that row's help would erase, and the preview's
+// fill would then run out over the whole screen.
+void show_editor_help() {
+    for (int n = FIRST_HELP_MESSAGE; n <= LAST_HELP_MESSAGE; ++n) {
+        int row = FIRST_HELP_ROW + n - FIRST_HELP_MESSAGE;
+        console::locate(row, row < FIRST_HELP_ROW + BESIDE_PREVIEW_ROWS ? BESIDE_PREVIEW_COLUMN : PROMPT_COLUMN);
+        show_message(n);
+    }
+    show_preview();
+}
+
+// show_preview() draws the preview cell's outline and in it the selected
+// piece in the colour of the side to move. The outline is drawn each time,
+// so that the fill stays inside it whatever was printed near it.
+void show_preview() {
+    console::box(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_RIGHT, PREVIEW_BOTTOM, PREVIEW_OUTLINE);
+    draw_square(PREVIEW_X, PREVIEW_Y, selected_piece * side_to_move, 0);
+}
+
+// show_status_line() shows on the prompt line the selected piece in its
+// colour and the square under the cursor: "<65>  K <66> e2 <67>", or for
+// the empty square "<68>  e2 <67>".
+void show_status_line() {
+    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+    console::locate(PROMPT_ROW, PROMPT_COLUMN);
+    std::string square = square_name(cursor_square);
+    if (selected_piece != EMPTY) {
+        show_message(65);
+        console::set_colour(side_to_move == WHITE ? WHITE_COLOUR : BLACK_COLOUR);
+        console::print(std::string("  ") + piece_letter[selected_piece] + " ");
+        console::set_colour(RESTING_COLOUR);
+        show_message(66);
+    } else {
+        show_message(68);
+        console::print(" ");
+    }
+    console::print(" " + square + " ");
+    show_message(67);
+}
+
+// clear_board() empties all 64 squares and frees every entry of both lists.
+void clear_board() {
+    for (int square = 21; square <= 98; ++square)
+        if (board[square] != BORDER) board[square] = EMPTY;
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        white_pieces[slot].square = NO_SQUARE;
+        black_pieces[slot].square = NO_SQUARE;
+    }
+    draw_board();
+}
+
+// editor_key(key) acts on one key of the editor; true when the editor is
+// to be left.
+bool editor_key(int key) {
+    switch (key) {
+    case keyboard::KEY_F10:
+        if (editor_position_complete()) return true;
+        // Each colour needs its one king before the rules can work on the
+        // position. Without more input to come (the window was closed) the
+        // program ends, leaving the stored game as it was.
+        signal_error();
+        if (keyboard::input_ended()) quit_program();
+        return false;
+    case keyboard::ctrl('C'):
+        clear_board();
+        return false;
+    case keyboard::KEY_TAB:
+        side_to_move = wrap16(-side_to_move);
+        show_status_and_moves(0);
+        return false;
+    case keyboard::ctrl('K'):
+        selected_piece = KING;
+        return false;
+    case keyboard::ctrl('D'):
+        selected_piece = QUEEN;
+        return false;
+    case keyboard::ctrl('V'):
+        selected_piece = ROOK;
+        return false;
+    case keyboard::ctrl('S'):
+        selected_piece = BISHOP;
+        return false;
+    case keyboard::ctrl('J'):
+        selected_piece = KNIGHT;
+        return false;
+    case keyboard::ctrl('P'):
+        selected_piece = PAWN;
+        return false;
+    case keyboard::ctrl('U'):
+        selected_piece = EMPTY;
+        return false;
+    case keyboard::KEY_ENTER:
+        if (cursor_square != NO_SQUARE) place_piece(selected_piece, cursor_square);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// free_entries_on(square, keep) frees every entry of either list that
+// stands on the square, except keep.
+void free_entries_on(int square, const PieceEntry* keep) {
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        if (&white_pieces[slot] != keep && white_pieces[slot].square == square) white_pieces[slot].square = NO_SQUARE;
+        if (&black_pieces[slot] != keep && black_pieces[slot].square == square) black_pieces[slot].square = NO_SQUARE;
+    }
+}
+
+// recompute_material() sets material[0] (from the side to move's view) and
+// non_pawn_material[0] (kings included) from the pieces on the board.
+void recompute_material() {
+    int balance = 0;
+    int non_pawn = 0;
+    for (int square = 21; square <= 98; ++square) {
+        int code = board[square];
+        if (code == EMPTY || code == BORDER) continue;
+        int type = std::abs(code);
+        balance += code > 0 ? piece_value[type] : -piece_value[type];
+        if (type != PAWN) non_pawn += piece_value[type];
+    }
+    if (side_to_move == BLACK) balance = -balance;
+    material[0] = wrap16(balance);
+    non_pawn_material[0] = wrap16(non_pawn);
+}
+
+// ask(message) asks a question of the leaving editor at column 55 and
+// returns the answer in capitals. White's long castling is asked on row 12;
+// every other question goes one row below the last row used, which starts
+// at row 12 too, so white's short castling is on row 13 even when the long
+// one was not asked.
+std::string ask(int message) {
+    if (message != FIRST_QUESTION_MESSAGE) ++question_row;
+    console::locate(message == FIRST_QUESTION_MESSAGE ? QUESTION_ROW : question_row, PROMPT_COLUMN);
+    show_message(message);
+    return read_answer();
+}
+
+// ask_castling() takes away every castling right, then asks for each king
+// and rook on their starting squares whether that castling is still
+// allowed; anything but "N" allows it.
+void ask_castling() {
+    // Step 1. No piece has castling rights unless they are granted.
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        white_pieces[slot].move_count = 1;
+        black_pieces[slot].move_count = 1;
+    }
+
+    // Step 2. The four questions, asked where king and rook stand ready.
+    for (const CastlingQuestion& q : CASTLING_QUESTIONS) {
+        if (board[q.king_square] != KING * q.side || board[q.rook_square] != ROOK * q.side) continue;
+        if (ask(q.message) == NO) continue;
+        PieceEntry* list = pieces_of(q.side);
+        list[0].move_count = 0;
+        for (int slot = 1; slot < PIECE_SLOTS; ++slot)
+            if (list[slot].square == q.rook_square) list[slot].move_count = 0;
+    }
+}
+
+// ask_en_passant() asks whether the last move was a double pawn step, when
+// the first pawn of the side to move on the rank it would take from has an
+// enemy pawn beside it, and then for the file. The en passant square is
+// taken only when the enemy pawn stands just beyond it, where the capture
+// would take it; another file gets the error signal.
+void ask_en_passant() {
+    // Step 1. The first pawn on the fifth rank (white to move) or the
+    // fourth (black to move), and whether an enemy pawn stands beside it.
+    int side = side_to_move;
+    int rank = side == WHITE ? WHITE_CAPTOR_RANK : BLACK_CAPTOR_RANK;
+    int pawn = 0;
+    for (int file = 1; file <= 8 && pawn == 0; ++file)
+        if (board[rank + file] == PAWN * side) pawn = rank + file;
+    if (pawn == 0 || (board[pawn - 1] != -PAWN * side && board[pawn + 1] != -PAWN * side)) return;
+
+    // Step 2. The two questions.
+    if (ask(75) != YES) return;
+    std::string file_answer = ask(76);
+    char file = file_answer.empty() ? ' ' : file_answer[0];
+    if (file < 'A' || file > 'H') {
+        signal_error();
+        return;
+    }
+
+    // Step 3. The square the pawn passed over, on the sixth rank for white
+    // to move and the third for black, empty with the pawn beyond it.
+    int target = (side == WHITE ? WHITE_TARGET_RANK : BLACK_TARGET_RANK) + (file - 'A' + 1);
+    if (board[target] != EMPTY || board[target - 10 * side] != -PAWN * side) {
+        signal_error();
+        return;
+    }
+    ep_square[0] = static_cast<int16_t>(target);
+}
+
+// save_set_up_position() writes the position into lastpos.tnl on channel
+// 1, in the layout of a position file; the position starts at depth 0 with
+// its move list empty.
+void save_set_up_position() {
+    restore_default_file(SET_UP_POSITION_FILE);
+    record_file::open(CH_POSITION, SET_UP_POSITION_FILE, 2);
+    auto put = [](int record, int value) { record_file::write_int(CH_POSITION, record, wrap16(value)); };
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) put(cell + 1, board[cell]);
+    put(121, half_move_count);
+    put(122, castled[-1]);
+    put(123, castled[0]);
+    put(124, castled[1]);
+    put(125, ep_square[0]);
+    put(126, non_pawn_material[0]);
+    put(127, material[0]);
+    put(128, 0);
+    put(129, 0);
+    put(130, side_to_move);
+    put(131, search_stop);
+    put(132, cursor_square);
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        put(133 + 3 * slot, white_pieces[slot].code);
+        put(134 + 3 * slot, white_pieces[slot].square);
+        put(135 + 3 * slot, white_pieces[slot].move_count);
+        put(181 + 3 * slot, black_pieces[slot].code);
+        put(182 + 3 * slot, black_pieces[slot].square);
+        put(183 + 3 * slot, black_pieces[slot].move_count);
+    }
+    record_file::close(CH_POSITION);
+}
+
+// start_game_record() makes the game record a game without moves from the
+// set-up position. The old moves are dropped before the position is saved
+// and the count is written last, so that a program stopped in between
+// never replays the old game onto the new position. With black to move
+// the game has no white half-move 1: its records are cleared so that the
+// move list shows no move of the old game there.
+void start_game_record() {
+    record_file::write_int(CH_GAME, GAME_COUNT, 0);
+    if (half_move_count == 1)
+        for (int record = 3; record <= 5; ++record) record_file::write_int(CH_GAME, record, 0);
+    save_set_up_position();
+    record_file::write_int(CH_GAME, GAME_START_FLAG, FROM_SET_UP_POSITION);
+    record_file::write_int(CH_GAME, GAME_COUNT, half_move_count);
+}
+
+// reset_clocks() starts both clocks again and stores them.
+void reset_clocks() {
+    white_clock = 0;
+    black_clock = 0;
+    write_setting(SET_WHITE_CLOCK, 0);
+    write_setting(SET_BLACK_CLOCK, 0);
+}
+
+}  // namespace
+
+// edit_position() runs the editor on the game state itself.
+void edit_position() {
+    // Step 1. A fresh depth 0, the key help and the preview cell.
+    ply = 0;
+    selected_piece = KING;
+    show_editor_help();
+
+    // Step 2. The editor's exit flag; a computer playing both sides would
+    // start at once on the new position, so it answers moves instead.
+    search_stop = 0;
+    if (play_mode == 0) {
+        play_mode = 1;
+        write_setting(SET_PLAY_MODE, play_mode);
+    }
+    show_status_line();
+
+    // Step 3. Keys until F10 leaves. After every key the preview and the
+    // status line follow what it changed; keys typed meanwhile are dropped.
+    while (search_stop == 0) {
+        keyboard::set_context(keyboard::Context::editor);
+        int key = read_key();
+        if (key == 0) continue;
+        if (editor_key(key)) search_stop = 1;
+        show_preview();
+        show_status_line();
+        flush_keyboard();
+    }
+
+    // Step 4. The derived values of the position.
+    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+    recompute_material();
+    ep_square[0] = 0;
+    ply_first_move[0] = 0;
+
+    // Step 5. The castling and en passant questions, from row 12 down.
+    clear_panel_rows(FIRST_HELP_ROW, LAST_PANEL_ROW);
+    question_row = QUESTION_ROW;
+    ask_castling();
+    ask_en_passant();
+    half_move_count = side_to_move == WHITE ? 0 : 1;
+
+    // Step 6. The position information, until a key is pressed (the key
+    // is taken).
+    clear_panel_rows(FIRST_HELP_ROW, LAST_PANEL_ROW);
+    show_position_info();
+    keyboard::poll();
+
+    // Step 7. The printed header, the saved position and a new game from
+    // it, without the opening book; the clocks start again.
+    print_record_header();
+    start_game_record();
+    book_node = 0;
+    reset_clocks();
+}
+
+// place_piece(piece, square) puts the piece (or nothing) on the square.
+void place_piece(int piece, int square) {
+    // Step 1. The empty square frees whatever entry stood there.
+    if (piece == EMPTY) {
+        board[square] = EMPTY;
+        free_entries_on(square, nullptr);
+        draw_board();
+        return;
+    }
+
+    // Step 2. A pawn cannot stand on the first or the last rank.
+    int rank = square / 10 - 1;
+    if (piece == PAWN && (rank == 1 || rank == 8)) {
+        signal_error();
+        return;
+    }
+
+    // Step 3. An entry for the piece; the king of this colour leaves its
+    // old square.
+    int code = piece * side_to_move;
+    PieceEntry* list = pieces_of(side_to_move);
+    int old_king_square = piece == KING ? list[0].square : NO_SQUARE;
+    if (add_to_piece_list(code, square) == 0) {
+        signal_error();
+        return;
+    }
+    if (old_king_square != NO_SQUARE && old_king_square != square) board[old_king_square] = EMPTY;
+
+    // Step 4. The piece on the board; whatever stood there gives way.
+    const PieceEntry* placed = nullptr;
+    for (int slot = 0; slot < PIECE_SLOTS && placed == nullptr; ++slot)
+        if (list[slot].square == square && list[slot].code == code) placed = &list[slot];
+    free_entries_on(square, placed);
+    board[square] = static_cast<int16_t>(code);
+    draw_board();
+}
+
+// add_to_piece_list(code, square) takes the list entry for the piece.
+int add_to_piece_list(int code, int square) {
+    PieceEntry* list = pieces_of(code);
+    int type = std::abs(code);
+    auto take = [&](int slot) {
+        list[slot].square = static_cast<int16_t>(square);
+        list[slot].code = static_cast<int16_t>(code);
+        return 1;
+    };
+    auto is_free = [&](int slot) { return list[slot].square == NO_SQUARE || list[slot].square == square; };
+
+    // Step 1. The king has slot 0, whatever stood in it.
+    if (type == KING) return take(0);
+
+    // Step 2. The piece's own slots, in their order.
+    int first = 0;
+    int last = -1;
+    switch (type) {
+    case QUEEN: first = last = 1; break;
+    case ROOK: first = 2, last = 3; break;
+    case BISHOP: first = 4, last = 5; break;
+    case KNIGHT: first = 6, last = 7; break;
+    case PAWN: first = 8, last = 15; break;
+    default: return 0;
+    }
+    for (int slot = first; slot <= last; ++slot)
+        if (is_free(slot)) return take(slot);
+
+    // Step 3. Otherwise the first free pawn slot from the top.
+    for (int slot = PIECE_SLOTS - 1; slot >= 8; --slot)
+        if (is_free(slot)) return take(slot);
+    return 0;
+}
+
+// editor_position_complete() counts the kings of each colour on the board;
+// exactly one each, on the square of its list's king entry.
+bool editor_position_complete() {
+    int kings[2] = {0, 0};
+    for (int square = 21; square <= 98; ++square) {
+        if (board[square] == KING) ++kings[0];
+        if (board[square] == -KING) ++kings[1];
+    }
+    return kings[0] == 1 && kings[1] == 1 && white_pieces[0].square != NO_SQUARE &&
+           board[white_pieces[0].square] == KING && black_pieces[0].square != NO_SQUARE &&
+           board[black_pieces[0].square] == -KING;
+}
