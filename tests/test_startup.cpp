@@ -280,7 +280,7 @@ TEST_F(StartupTest, DamagedPositionFileGivesTheStandardPosition) {
         {"half-move count of the other side", [](Records& r) { r[POS_HALF_MOVES] = 31; }, SIZE_MAX},
         {"castling flag 2", [](Records& r) { r[POS_CASTLED + 2] = 2; }, SIZE_MAX},
         {"en passant on the third rank for white", [](Records& r) { r[POS_EP_SQUARE] = 44; }, SIZE_MAX},
-        {"en passant without the pawn", [](Records& r) { r[POS_EP_SQUARE] = 75; }, SIZE_MAX},
+        {"en passant square taken by a piece", [](Records& r) { r[46] = 0; r[74] = 4; r[pos_list_entry(WHITE, 6) + POS_ENTRY_SQUARE] = 74; }, SIZE_MAX},
         {"en passant off the board", [](Records& r) { r[POS_EP_SQUARE] = 500; }, SIZE_MAX},
         {"ply 3", [](Records& r) { r[POS_PLY] = 3; }, SIZE_MAX},
         {"first move index 5", [](Records& r) { r[POS_FIRST_MOVE] = 5; }, SIZE_MAX},
@@ -303,6 +303,42 @@ TEST_F(StartupTest, DamagedPositionFileGivesTheStandardPosition) {
     }
     // The screen names the file on the row above the board.
     EXPECT_EQ(screen_reader::text(4, 1, 40), "Damaged, built-in data used: lastpos.tnl");
+}
+
+TEST_F(StartupTest, EnPassantSquareWithoutItsPawnIsClearedAndThePositionKept) {
+    // e6 for white to move with no black pawn on e5 (older editors saved
+    // such squares), and c3 for black to move with no white pawn on c4.
+    struct Case {
+        int side;
+        int ep;
+        const char* name;
+    };
+    for (const Case& c : {Case{WHITE, 75, "e6"}, Case{BLACK, 43, "c3"}}) {
+        SCOPED_TRACE(c.name);
+        SetUpPosition position;
+        position.r[POS_SIDE] = static_cast<int16_t>(c.side);
+        position.r[POS_HALF_MOVES] = static_cast<int16_t>(c.side == WHITE ? 30 : 31);
+        position.r[POS_EP_SQUARE] = static_cast<int16_t>(c.ep);
+        write_records("lastpos.tnl", position.r);
+        set_game(1, 0);
+        set_game(2, 1);
+        testing::internal::CaptureStderr();
+        load_position(0);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, std::string("tarnolis: lastpos.tnl: the en passant square ") + c.name +
+                           " has no pawn beyond it and is cleared\n");
+        position.r[POS_EP_SQUARE] = 0;
+        expect_position(position.r);
+        EXPECT_EQ(book_node, 0);
+        EXPECT_EQ(screen_reader::text(4, 1, 39), "lastpos.tnl: en passant square cleared ");
+    }
+    // A sound en passant square is kept without a word.
+    SetUpPosition sound;
+    write_records("lastpos.tnl", sound.r);
+    testing::internal::CaptureStderr();
+    load_position(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ep_square[0], 74);
 }
 
 TEST_F(StartupTest, DamagedStandardPositionFileIsReplacedByTheBuiltInOne) {

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "control/command_loop.h"
-#include "control/messages.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/settings.h"
 #include "control/startup.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
@@ -24,6 +25,7 @@
 #include "screen/frame.h"
 #include "screen/move_list.h"
 #include "state/game_state.h"
+#include "state/square.h"
 
 namespace {
 
@@ -55,14 +57,6 @@ constexpr int WHITE_COLOUR = 15;
 constexpr int BLACK_COLOUR = 12;
 constexpr int RESTING_COLOUR = 7;
 
-// Squares of the castling questions.
-constexpr int E1 = 25;
-constexpr int A1 = 21;
-constexpr int H1 = 28;
-constexpr int E8 = 95;
-constexpr int A8 = 91;
-constexpr int H8 = 98;
-
 // The fifth and fourth ranks, where a pawn that can take en passant stands
 // (white to move: a5 = 61; black to move: a4 = 51), and the squares before
 // the a-file of the ranks an en passant capture goes to.
@@ -71,11 +65,8 @@ constexpr int BLACK_CAPTOR_RANK = 50;
 constexpr int WHITE_TARGET_RANK = 70;
 constexpr int BLACK_TARGET_RANK = 40;
 
-// Records of the game record and of a position file.
-constexpr int GAME_COUNT = 1;
-constexpr int GAME_START_FLAG = 2;
+// The game record's start flag of a game from lastpos.tnl.
 constexpr int FROM_SET_UP_POSITION = 1;
-const char* const SET_UP_POSITION_FILE = "lastpos.tnl";
 
 // The answers are these letters in every language.
 const char* const NO = "N";
@@ -317,33 +308,16 @@ void ask_en_passant() {
 }
 
 // save_set_up_position() writes the position into lastpos.tnl on channel
-// 1, in the layout of a position file; the position starts at depth 0 with
-// its move list empty.
+// 1, in the layout of a position file. It starts at depth 0 with an empty
+// move list, whatever the game state's depth fields held.
 void save_set_up_position() {
+    int16_t records[POSITION_RECORDS];
+    position_to_records(records);
+    records[POS_FIRST_MOVE] = 0;
+    records[POS_PLY] = 0;
     restore_default_file(SET_UP_POSITION_FILE);
     record_file::open(CH_POSITION, SET_UP_POSITION_FILE, 2);
-    auto put = [](int record, int value) { record_file::write_int(CH_POSITION, record, wrap16(value)); };
-    for (int cell = 0; cell < BOARD_CELLS; ++cell) put(cell + 1, board[cell]);
-    put(121, half_move_count);
-    put(122, castled[-1]);
-    put(123, castled[0]);
-    put(124, castled[1]);
-    put(125, ep_square[0]);
-    put(126, non_pawn_material[0]);
-    put(127, material[0]);
-    put(128, 0);
-    put(129, 0);
-    put(130, side_to_move);
-    put(131, search_stop);
-    put(132, cursor_square);
-    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-        put(133 + 3 * slot, white_pieces[slot].code);
-        put(134 + 3 * slot, white_pieces[slot].square);
-        put(135 + 3 * slot, white_pieces[slot].move_count);
-        put(181 + 3 * slot, black_pieces[slot].code);
-        put(182 + 3 * slot, black_pieces[slot].square);
-        put(183 + 3 * slot, black_pieces[slot].move_count);
-    }
+    for (int i = 0; i < POSITION_RECORDS; ++i) record_file::write_int(CH_POSITION, i + 1, records[i]);
     record_file::close(CH_POSITION);
 }
 
@@ -438,8 +412,7 @@ void place_piece(int piece, int square) {
     }
 
     // Step 2. A pawn cannot stand on the first or the last rank.
-    int rank = square / 10 - 1;
-    if (piece == PAWN && (rank == 1 || rank == 8)) {
+    if (piece == PAWN && (rank_of(square) == 1 || rank_of(square) == 8)) {
         signal_error();
         return;
     }

@@ -5,9 +5,9 @@
 // level and the two clocks are also kept in memory.
 #include "control/settings.h"
 
-#include "control/messages.h"
 #include "control/notation.h"
-#include "control/startup.h"
+#include "files/data_files.h"
+#include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"

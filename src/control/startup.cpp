@@ -66,6 +66,18 @@ void show_damage_notice() {
     console::set_colour(old_colour);
 }
 
+// show_mend_notice(name, what) tells on standard error and on the row
+// above the board that a fault of a data file was put right as it was read.
+void show_mend_notice(const char* name, const std::string& what) {
+    std::fprintf(stderr, "tarnolis: %s: %s\n", name, what.c_str());
+    std::string text = std::string(name) + ": en passant square cleared";
+    int old_colour = console::colour();
+    console::locate(NOTICE_ROW, 1);
+    console::set_colour(NOTICE_COLOUR);
+    console::print(text);
+    console::set_colour(old_colour);
+}
+
 }  // namespace
 
 // start_program() brings the program up and enters the command loop.
@@ -155,6 +167,8 @@ void load_position(int mode) {
     std::string reason;
     if (count < POSITION_RECORDS)
         reason = "it holds " + std::to_string(count) + " of its " + std::to_string(POSITION_RECORDS) + " records";
+    std::string mended;
+    if (count >= POSITION_RECORDS && mend_en_passant_square(records, mended)) show_mend_notice(name, mended);
     if (count < POSITION_RECORDS || !position_records_valid(records, reason)) {
         note_damaged_file(name, reason);
         built_in_records(STANDARD_POSITION_FILE, records, POSITION_RECORDS);

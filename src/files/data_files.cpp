@@ -255,6 +255,19 @@ bool position_records_valid(const int16_t* records, std::string& reason) {
     return true;
 }
 
+// mend_en_passant_square(records, note) clears an en passant square that
+// has no enemy pawn beyond it; any other fault of the square is left for
+// position_records_valid to find.
+bool mend_en_passant_square(int16_t* records, std::string& note) {
+    int side = records[POS_SIDE];
+    int ep = records[POS_EP_SQUARE];
+    if ((side != WHITE && side != BLACK) || !is_playing_square(ep)) return false;
+    if (rank_of(ep) != (side == WHITE ? 6 : 3) || records[ep - 10 * side] == -side * PAWN) return false;
+    note = "the en passant square " + square_name(ep) + " has no pawn beyond it and is cleared";
+    records[POS_EP_SQUARE] = 0;
+    return true;
+}
+
 // level_value_valid(value) tells whether value is a level the level
 // command can choose: 3 x (9 x letter + digit) - 2 for A1 .. D9.
 bool level_value_valid(int value) { return value >= 1 && value <= 106 && (value + 2) % 3 == 0; }

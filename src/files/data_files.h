@@ -123,6 +123,13 @@ bool evaluation_records_valid(const int16_t* records, std::string& reason);
 // cursor. false with a reason.
 bool position_records_valid(const int16_t* records, std::string& reason);
 
+// mend_en_passant_square(records, note) clears the en passant square of a
+// position file when it lies on its rank (the sixth for white to move, the
+// third for black) but no enemy pawn stands just beyond it, where the
+// capture would take it: older versions of the position editor could save
+// such a square. true with a note of what was cleared.
+bool mend_en_passant_square(int16_t* records, std::string& note);
+
 // level_value_valid(value) tells whether value is one of the 36 levels
 // A1..D9 (1, 4, .. 106).
 bool level_value_valid(int value);
