@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "control/move_entry.h"
 #include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "control/clocks.h"
 #include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"

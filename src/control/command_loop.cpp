@@ -4,6 +4,7 @@
 // as a move, charges the user's thinking time and lets the computer answer.
 #include "control/command_loop.h"
 
+#include "control/clocks.h"
 #include "control/editor.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
@@ -21,6 +22,7 @@
 #include "platform/sys_clock.h"
 #include "screen/board.h"
 #include "screen/frame.h"
+#include "screen/layout.h"
 #include "screen/move_list.h"
 #include "state/game_state.h"
 #include "state/rules.h"
@@ -30,9 +32,7 @@
 
 namespace {
 
-constexpr int ANSWER_ROW = 27;
 constexpr int MAX_INPUT = 5;
-constexpr int E2 = 35;
 
 // flush_keyboard reads at most this many keys, so that a source that never
 // runs dry (a finished key script answers every poll) cannot hold it.
@@ -74,7 +74,7 @@ void next_play_mode() {
 // board, from the side to move's view, on row 27.
 void show_evaluation() {
     commit_ply();
-    console::set_colour(7);
+    console::set_colour(console::LIGHT_GREY);
     console::locate(ANSWER_ROW, PROMPT_COLUMN);
     show_message(90);
     print_number(evaluate(-32000, 32000, side_to_move));
@@ -143,21 +143,24 @@ Entry run_command(const std::string& text, float& turn_start) {
         load_position(1);
         draw_board();
         draw_frame();
+        show_clocks();
         return Entry::turn_start;
     }
     if (text == "BR") {
-        clear_panel_rows(11, 27);
+        clear_panel_rows(LIST_FIRST_ROW, LISTING_LAST_ROW);
         show_position_info();
         keyboard::poll();  // the key that ended the information
-        clear_panel_rows(11, 27);
+        clear_panel_rows(LIST_FIRST_ROW, LISTING_LAST_ROW);
         list_moves();
         draw_frame();
+        show_clocks();
         return Entry::prompt;
     }
     if (text == "PB") {
-        clear_panel_rows(11, 27);
+        clear_panel_rows(LIST_FIRST_ROW, LISTING_LAST_ROW);
         edit_position();
         draw_frame();
+        show_clocks();
         return Entry::turn_start;
     }
     if (text == "SP") {
@@ -215,7 +218,7 @@ std::string read_input(float& turn_start) {
 
     // Step 2. The status lines and the move list; keys typed before the
     // prompt are dropped.
-    console::set_colour(7);
+    console::set_colour(console::LIGHT_GREY);
     show_status_and_moves(1);
     search_stop = 0;
     flush_keyboard();
@@ -240,7 +243,7 @@ std::string read_input(float& turn_start) {
         if (key < keyboard::KEY_HOME) {
             // Any ordinary key removes a help page or other text from the
             // middle of the panel.
-            clear_panel_rows(11, 17);
+            clear_panel_rows(LIST_FIRST_ROW, LIST_LAST_ROW);
             show_status_and_moves(1);
         }
         bool submitted = prompt_key(key, text);
@@ -297,6 +300,7 @@ bool prompt_key(int key, std::string& text) {
     if (key == keyboard::ctrl('J')) {
         settings_command(5);
         draw_frame();
+        show_clocks();
         return false;
     }
     if (key == keyboard::ctrl('K')) {

@@ -144,6 +144,14 @@ bool leaves_king_attacked() {
 
 }  // namespace
 
+// set_cursor_square(square) stores the new cursor square and moves the
+// hatch there from the old one.
+void set_cursor_square(int square) {
+    int old_square = cursor_square;
+    cursor_square = wrap16(square);
+    move_cursor_hatch(old_square, square);
+}
+
 // handle_cursor_key(scan_code) steps the board cursor for the four arrow
 // keys, the other scan codes are ignored. Left and right move along the
 // rank, up and down along the file, as seen on the screen, so on the
@@ -248,7 +256,7 @@ int play_move_text(std::string text) {
     commit_ply();
 
     // Step 8. Echo the move on the prompt line.
-    console::set_colour(7);
+    console::set_colour(console::LIGHT_GREY);
     clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
     console::locate(PROMPT_ROW, PROMPT_COLUMN);
     show_message(33);

@@ -6,6 +6,10 @@
 #include "platform/keyboard.h"
 #include "state/square.h"  // square_name and parse_square used to live here
 
+// set_cursor_square(square) moves the board cursor to the square, 0 (or
+// any cell that is no square) hiding it; the hatch follows on the screen.
+void set_cursor_square(int square);
+
 // handle_cursor_key(scan_code): the arrow keys step the cursor.
 void handle_cursor_key(int scan_code);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/book_screen.h"
+#include "control/clocks.h"
 #include "control/command_loop.h"
 #include "control/move_entry.h"
 #include "files/data_files.h"
@@ -21,6 +22,7 @@
 #include "platform/sys_clock.h"
 #include "screen/board.h"
 #include "screen/frame.h"
+#include "screen/layout.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "state/square.h"
@@ -29,15 +31,12 @@ namespace {
 
 // ---- constants ----
 
-// The row of the board area above the board, where a damaged file is named.
-constexpr int NOTICE_ROW = 4;
-constexpr int NOTICE_COLOUR = 12;
+// The colour of the notice that names a damaged file.
+constexpr int NOTICE_COLOUR = console::LIGHT_RED;
 
-// Where a full move list is reported.
+// A full move list is reported by this message on the answer row.
 constexpr int FULL_LIST_MESSAGE = 77;
-constexpr int FULL_LIST_ROW = 27;
-constexpr int FULL_LIST_COLUMN = 55;
-constexpr int FULL_LIST_COLOUR = 7;
+constexpr int FULL_LIST_COLOUR = console::LIGHT_GREY;
 
 // ---- types ----
 
@@ -118,6 +117,7 @@ void start_program() {
     // Step 9. The board, then the frame and its panels.
     draw_board();
     draw_frame();
+    show_clocks();
 
     // Step 10. The command loop; it ends the program itself.
     command_loop();
@@ -223,10 +223,9 @@ void replay_game(int count) {
 // the program without saving anything.
 void stop_on_full_list(bool at_cursor) {
     console::set_colour(FULL_LIST_COLOUR);
-    if (!at_cursor) console::locate(FULL_LIST_ROW, FULL_LIST_COLUMN);
+    if (!at_cursor) console::locate(ANSWER_ROW, TEXT_COLUMN);
     show_message(FULL_LIST_MESSAGE);
-    keyboard::KeyLoop loop(keyboard::Context::question);
-    while (keyboard::poll() == 0) sys_clock::wait_or_key(0.05);
+    keyboard::take_key();
     end_program(1);
 }
 

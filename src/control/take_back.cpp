@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "control/clocks.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/startup.h"
@@ -14,9 +15,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
-#include "platform/sys_clock.h"
 #include "screen/board.h"
 #include "screen/frame.h"
+#include "screen/layout.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "state/square.h"
@@ -26,12 +27,12 @@
 namespace {
 
 // The list area: rows 12..26 of the side panel, three entries a row.
-constexpr int LIST_TOP_ROW = 11;
-constexpr int LIST_COLUMN = 55;
+constexpr int LIST_TOP_ROW = LIST_FIRST_ROW;
+constexpr int LIST_COLUMN = TEXT_COLUMN;
 constexpr int ENTRY_WIDTH = 8;
 constexpr int ENTRIES_PER_PAGE = 43;
-constexpr int PAGE_PROMPT_ROW = 27;
-constexpr int BORDER_COLUMN = 80;
+constexpr int PAGE_PROMPT_ROW = ANSWER_ROW;
+constexpr int BORDER_COLUMN = PANEL_RIGHT_COLUMN;
 constexpr char VERTICAL_BORDER = static_cast<char>(186);
 
 // ---- prototypes ----
@@ -45,9 +46,7 @@ void mend_right_border(int row);
 // wait_for_key() waits until a key is pressed and takes it, so that each
 // key turns one page.
 void wait_for_key() {
-    keyboard::KeyLoop loop(keyboard::Context::question);
-    while (!keyboard::key_waiting()) sys_clock::wait_or_key(0.05);
-    keyboard::poll();
+    keyboard::take_key();
 }
 
 // side_to_move_attacks_king() tells whether the side to move could take the
@@ -63,7 +62,7 @@ bool side_to_move_attacks_king() {
 void mend_right_border(int row) {
     if (console::cursor_row() == row && console::cursor_column() <= BORDER_COLUMN) return;
     int colour = console::colour();
-    console::set_colour(7);
+    console::set_colour(console::LIGHT_GREY);
     console::locate(row, BORDER_COLUMN);
     console::print(std::string(1, VERTICAL_BORDER));
     console::set_colour(colour);
@@ -90,6 +89,7 @@ void take_back() {
 
     // Step 4. Redraw the screen.
     draw_frame();
+    show_clocks();
     draw_board();
 }
 

@@ -13,9 +13,27 @@ constexpr int HEIGHT = 480;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 30;
 
+// The sixteen colours of the default palette by name.
+constexpr int BLACK = 0;
+constexpr int BLUE = 1;
+constexpr int GREEN = 2;
+constexpr int CYAN = 3;
+constexpr int RED = 4;
+constexpr int MAGENTA = 5;
+constexpr int BROWN = 6;
+constexpr int LIGHT_GREY = 7;
+constexpr int DARK_GREY = 8;
+constexpr int LIGHT_BLUE = 9;
+constexpr int LIGHT_GREEN = 10;
+constexpr int LIGHT_CYAN = 11;
+constexpr int LIGHT_RED = 12;
+constexpr int LIGHT_MAGENTA = 13;
+constexpr int YELLOW = 14;
+constexpr int BRIGHT_WHITE = 15;
+
 // The foreground colour after graphics mode is set, and the one the drawing
 // routines leave behind.
-constexpr int RESTING_COLOUR = 7;
+constexpr int RESTING_COLOUR = LIGHT_GREY;
 
 // The framebuffer, row by row: framebuffer[y][x] is a palette index.
 extern uint8_t framebuffer[HEIGHT][WIDTH];

@@ -132,6 +132,21 @@ bool key_waiting() {
     return key != 0;
 }
 
+// await_key() looks at the keyboard every twentieth of a second (the look
+// lets a key script type its next key) until a key is waiting.
+void await_key() {
+    KeyLoop loop(Context::question);
+    while (!key_waiting()) sys_clock::wait_or_key(0.05);
+}
+
+// take_key() is await_key() and the poll that takes the key, inside the
+// same key loop.
+int take_key() {
+    KeyLoop loop(Context::question);
+    await_key();
+    return poll();
+}
+
 // push(code) queues a key at the end of the queue.
 void push(int code) {
     if (code != 0) queue.push_back(code);

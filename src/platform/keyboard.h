@@ -100,6 +100,12 @@ void reset();
 // given time, ending early when a key is waiting, without consuming it.
 void wait_for_key(double seconds);
 
+// await_key() is the program's wait for a key: a question's key loop that
+// waits, however long, until a key is waiting and leaves it for the caller;
+// take_key() waits the same way and takes the key.
+void await_key();
+int take_key();
+
 // read_line() reads an answer, a question's key loop: waits for keys, echoes letters, digits and
 // other printable characters at the text cursor in the current colour,
 // Backspace removes the last one, Enter ends the answer and moves the text

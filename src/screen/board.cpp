@@ -12,23 +12,19 @@
 #include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
+#include "screen/layout.h"
 #include "state/game_state.h"
+#include "state/square.h"
 
 namespace {
 
 // ---- constants ----
 
-constexpr int GRID_COLOUR = 8;
-constexpr int OUTLINE_COLOUR = 0;
-constexpr int HATCH_COLOUR = 1;
-constexpr int WHITE_PIECE_COLOUR = 15;
-constexpr int BLACK_PIECE_COLOUR = 0;
-
-constexpr int GRID_LEFT = 20;
-constexpr int GRID_TOP = 64;
-constexpr int GRID_RIGHT = 404;
-constexpr int GRID_BOTTOM = 448;
-constexpr int SQUARE_SIZE = 48;
+constexpr int GRID_COLOUR = console::DARK_GREY;
+constexpr int OUTLINE_COLOUR = console::BLACK;
+constexpr int HATCH_COLOUR = console::BLUE;
+constexpr int WHITE_PIECE_COLOUR = console::BRIGHT_WHITE;
+constexpr int BLACK_PIECE_COLOUR = console::BLACK;
 
 // ---- types ----
 
@@ -108,13 +104,6 @@ int coordinate(int record) {
     return on_grid ? value : builtin_coordinate(record);
 }
 
-// is_board_square(square) tells whether square is one of the 64 squares.
-bool is_board_square(int square) {
-    int rank = square / 10 - 1;
-    int file = square % 10;
-    return square > 0 && rank >= 1 && rank <= 8 && file >= 1 && file <= 8;
-}
-
 // draw_segment(x, y, s, mirror) draws one outline line around (x, y), its
 // mirror image when mirror is -1.
 void draw_segment(int x, int y, const Segment& s, int mirror) {
@@ -155,9 +144,9 @@ void draw_piece_outline(int x, int y, int type) {
 // give y = record r and x = record 8 + f; flipped, y = record 9 - r and
 // x = record 17 - f. A cell that is no board square gives (-1, -1).
 PixelPoint square_position(int square) {
-    if (!is_board_square(square)) return {-1, -1};
-    int rank = square / 10 - 1;
-    int file = square % 10;
+    if (!is_playing_square(square)) return {-1, -1};
+    int rank = rank_of(square);
+    int file = file_of(square);
     if (read_setting(SET_BOARD_FLIPPED) == 0) return {coordinate(8 + file), coordinate(rank)};
     return {coordinate(17 - file), coordinate(9 - rank)};
 }
@@ -252,21 +241,16 @@ void draw_square(int x, int y, int piece, int highlight) {
     console::set_colour(console::RESTING_COLOUR);
 }
 
-// set_cursor_square(square) moves the cursor hatch: the old cursor square is
-// redrawn without it, the new square (0 for none) is stored in cursor_square
-// and drawn with it.
-void set_cursor_square(int square) {
-    // Step 1. Remove the hatch from the old square.
-    if (cursor_square != 0 && is_board_square(cursor_square)) {
-        PixelPoint old = square_position(cursor_square);
-        draw_square(old.x, old.y, board[cursor_square], 0);
+// move_cursor_hatch(old_square, new_square) redraws the old cursor square
+// without the hatch and the new one with it; a cell that is no square (0
+// for no cursor) is left alone.
+void move_cursor_hatch(int old_square, int new_square) {
+    if (is_playing_square(old_square)) {
+        PixelPoint old = square_position(old_square);
+        draw_square(old.x, old.y, board[old_square], 0);
     }
-
-    // Step 2. Remember the new square; 0 hides the cursor.
-    cursor_square = wrap16(square);
-    if (square == 0 || !is_board_square(square)) return;
-
-    // Step 3. Hatch the new square.
-    PixelPoint now = square_position(square);
-    draw_square(now.x, now.y, board[square], 1);
+    if (is_playing_square(new_square)) {
+        PixelPoint now = square_position(new_square);
+        draw_square(now.x, now.y, board[new_square], 1);
+    }
 }

@@ -18,4 +18,7 @@ int square_at(int x, int y);
 void draw_board();
 void draw_board_frame();
 void draw_square(int x, int y, int piece, int highlight);
-void set_cursor_square(int square);
+
+// move_cursor_hatch(old_square, new_square): the cursor's hatch leaves the
+// old square for the new one (0 or any non-square: none).
+void move_cursor_hatch(int old_square, int new_square);

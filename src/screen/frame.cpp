@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/sys_clock.h"
 #include "platform/tone.h"
+#include "screen/layout.h"
 #include "screen/move_list.h"
 #include "state/game_state.h"
 #include "state/square.h"
@@ -32,14 +33,10 @@ constexpr char RIGHT_JOINT = static_cast<char>(185);   // ╣
 constexpr char TOP_JOINT = static_cast<char>(203);     // ╦
 constexpr char BOTTOM_JOINT = static_cast<char>(202);  // ╩
 
-constexpr int PANEL_COLUMN = 53;  // the side panel's left border
-constexpr int PANEL_INSIDE = 26;  // its inner columns 54..79
-constexpr int TEXT_COLUMN = 55;   // where the panel's texts begin
-
-constexpr int FRAME_COLOUR = 7;
-constexpr int BRIGHT_WHITE = 15;
-constexpr int LIGHT_RED = 12;
-constexpr int EMBLEM_OUTLINE = 8;
+constexpr int FRAME_COLOUR = console::LIGHT_GREY;
+constexpr int BRIGHT_WHITE = console::BRIGHT_WHITE;
+constexpr int LIGHT_RED = console::LIGHT_RED;
+constexpr int EMBLEM_OUTLINE = console::DARK_GREY;
 
 constexpr int ERROR_MESSAGE = 105;
 constexpr double ERROR_TONE_HZ = 140.0;
@@ -106,49 +103,47 @@ int current_depth() { return (ply >= 0 && ply < MAX_PLY) ? ply : 0; }
 }  // namespace
 
 // draw_frame() draws the top bar, the side panel box, the captions and the
-// language emblem, then refreshes the status lines, the move list and the
-// clocks. The board area is left as it is.
+// language emblem, then refreshes the status lines and the move list. The
+// board area is left as it is, and the clock line blank for show_clocks.
 void draw_frame() {
     // Step 1. The top bar, three lines of 80 characters.
     console::set_colour(FRAME_COLOUR);
-    print_at(1, 1, top_bar_line(TOP_LEFT, TOP_JOINT, HORIZONTAL, TOP_RIGHT));
-    print_at(2, 1, top_bar_line(VERTICAL, VERTICAL, ' ', VERTICAL));
-    print_at(3, 1, top_bar_line(BOTTOM_LEFT, BOTTOM_JOINT, HORIZONTAL, BOTTOM_RIGHT));
+    print_at(TOP_BAR_FIRST_ROW, 1, top_bar_line(TOP_LEFT, TOP_JOINT, HORIZONTAL, TOP_RIGHT));
+    print_at(TOP_BAR_TEXT_ROW, 1, top_bar_line(VERTICAL, VERTICAL, ' ', VERTICAL));
+    print_at(TOP_BAR_LAST_ROW, 1, top_bar_line(BOTTOM_LEFT, BOTTOM_JOINT, HORIZONTAL, BOTTOM_RIGHT));
 
     // Step 2. The four key fields: the caption first, then its key label.
     for (int k = 0; k < 4; ++k) {
-        message_at(2, 15 * k + 6, 38 + k);
+        message_at(TOP_BAR_TEXT_ROW, 15 * k + 6, 38 + k);
         console::set_colour(BRIGHT_WHITE);
-        message_at(2, 15 * k + 3, 42 + k);
+        message_at(TOP_BAR_TEXT_ROW, 15 * k + 3, 42 + k);
         console::set_colour(FRAME_COLOUR);
     }
 
     // Step 3. The side panel box; its lines blank the whole inside, the old
     // emblem included.
-    print_at(4, PANEL_COLUMN, panel_line(TOP_LEFT, HORIZONTAL, TOP_RIGHT));
-    for (int row = 5; row <= 29; ++row) {
+    print_at(PANEL_TOP_ROW, PANEL_COLUMN, panel_line(TOP_LEFT, HORIZONTAL, TOP_RIGHT));
+    for (int row = PANEL_TOP_ROW + 1; row < PANEL_BOTTOM_ROW; ++row) {
         if (is_separator_row(row))
             print_at(row, PANEL_COLUMN, panel_line(LEFT_JOINT, HORIZONTAL, RIGHT_JOINT));
         else
             print_at(row, PANEL_COLUMN, panel_line(VERTICAL, ' ', VERTICAL));
     }
-    print_at(30, PANEL_COLUMN, panel_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT));
+    print_at(PANEL_BOTTOM_ROW, PANEL_COLUMN, panel_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT));
 
     // Step 4. The captions of the status section.
-    message_at(5, TEXT_COLUMN, 35);
-    message_at(6, TEXT_COLUMN, 36);
-    message_at(7, TEXT_COLUMN, 37);
+    for (int row = STATUS_FIRST_ROW; row <= STATUS_LAST_ROW; ++row)
+        message_at(row, TEXT_COLUMN, 35 + row - STATUS_FIRST_ROW);
 
     // Step 5. The title field.
     console::set_colour(BRIGHT_WHITE);
-    message_at(2, 64, 46);
+    message_at(TOP_BAR_TEXT_ROW, TITLE_COLUMN, 46);
 
     // Step 6. The picture of the message language, with its piece letters.
     draw_language_emblem();
 
-    // Step 7. The values of the status section, the move list, the clocks.
+    // Step 7. The values of the status section and the move list.
     show_status_and_moves(1);
-    show_clocks();
     console::set_colour(FRAME_COLOUR);
 }
 
@@ -157,7 +152,7 @@ void draw_frame() {
 // Every fill stops at the dark grey lines, so lines come before their fills.
 void draw_language_emblem() {
     // Step 1. The outline.
-    console::box(580, 60, 628, 92, EMBLEM_OUTLINE);
+    console::box(EMBLEM_LEFT, EMBLEM_TOP, EMBLEM_RIGHT, EMBLEM_BOTTOM, EMBLEM_OUTLINE);
 
     // Step 2. The picture of the language in settings record 7.
     switch (read_setting(SET_LANGUAGE)) {
@@ -166,20 +161,20 @@ void draw_language_emblem() {
             console::line(604, 76, 628, 76, EMBLEM_OUTLINE);
             console::line(580, 60, 604, 76, EMBLEM_OUTLINE);
             console::line(580, 92, 604, 76, EMBLEM_OUTLINE);
-            console::flood_fill(582, 76, 1, EMBLEM_OUTLINE);
-            console::flood_fill(606, 74, 15, EMBLEM_OUTLINE);
-            console::flood_fill(606, 78, 4, EMBLEM_OUTLINE);
+            console::flood_fill(582, 76, console::BLUE, EMBLEM_OUTLINE);
+            console::flood_fill(606, 74, console::BRIGHT_WHITE, EMBLEM_OUTLINE);
+            console::flood_fill(606, 78, console::RED, EMBLEM_OUTLINE);
             break;
         case 1:
             // Three bands: yellow, red, and black left unfilled.
             console::line(580, 71, 628, 71, EMBLEM_OUTLINE);
             console::line(580, 81, 628, 81, EMBLEM_OUTLINE);
-            console::flood_fill(582, 62, 14, EMBLEM_OUTLINE);
-            console::flood_fill(582, 73, 4, EMBLEM_OUTLINE);
+            console::flood_fill(582, 62, console::YELLOW, EMBLEM_OUTLINE);
+            console::flood_fill(582, 73, console::RED, EMBLEM_OUTLINE);
             break;
         case 2:
             // A white field, then the outline of a cross that is filled red.
-            console::flood_fill(582, 62, 15, EMBLEM_OUTLINE);
+            console::flood_fill(582, 62, console::BRIGHT_WHITE, EMBLEM_OUTLINE);
             console::line(580, 73, 598, 73, EMBLEM_OUTLINE);
             console::line(598, 73, 598, 60, EMBLEM_OUTLINE);
             console::line(628, 73, 610, 73, EMBLEM_OUTLINE);
@@ -188,7 +183,7 @@ void draw_language_emblem() {
             console::line(598, 79, 598, 92, EMBLEM_OUTLINE);
             console::line(628, 79, 610, 79, EMBLEM_OUTLINE);
             console::line(610, 79, 610, 92, EMBLEM_OUTLINE);
-            console::flood_fill(604, 76, 4, EMBLEM_OUTLINE);
+            console::flood_fill(604, 76, console::RED, EMBLEM_OUTLINE);
             break;
         default:
             // An unknown language keeps the empty outline.
@@ -237,7 +232,7 @@ void signal_error() {
 // colour 7; page 2 is printed in, and leaves, the colour it found.
 void show_help_page(int page) {
     // Step 1. Blank the list section.
-    clear_panel_rows(11, 17);
+    clear_panel_rows(LIST_FIRST_ROW, LIST_LAST_ROW);
 
     if (page == 0) {
         // Step 2. Five key texts at column 55, their explanations at 58.
@@ -301,6 +296,5 @@ void show_position_info() {
     console::print(castling_rights_text(black_pieces, H8, A8));
 
     // Step 6. Wait for a key without taking it.
-    keyboard::KeyLoop loop(keyboard::Context::question);
-    while (!keyboard::key_waiting()) sys_clock::wait_or_key(0.05);
+    keyboard::await_key();
 }

@@ -1,9 +1,7 @@
 // The screen frame, the language emblem and the text panels.
 #pragma once
 
-// The side panel's prompt line and the column its texts begin in.
-constexpr int PROMPT_ROW = 29;
-constexpr int PROMPT_COLUMN = 55;
+#include "screen/layout.h"
 
 void draw_frame();
 void draw_language_emblem();

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen/frame.h"
+#include "screen/layout.h"
 #include "state/game_state.h"
 #include "state/square.h"
 
@@ -19,18 +20,10 @@ namespace {
 
 // ---- constants ----
 
-constexpr int WHITE_COLOUR = 15;
-constexpr int BLACK_COLOUR = 12;
+constexpr int WHITE_COLOUR = console::BRIGHT_WHITE;
+constexpr int BLACK_COLOUR = console::LIGHT_RED;
 
-constexpr int CLOCK_ROW = 9;
-constexpr int WHITE_CLOCK_COLUMN = 58;
-constexpr int BLACK_CLOCK_COLUMN = 68;
-
-constexpr int LIST_FIRST_ROW = 11;
-constexpr int LIST_LAST_ROW = 17;
 constexpr int LIST_HALF_MOVES = 14;
-
-constexpr int COUNT_UP_RESET = 21600;  // six hours
 
 // The longest times the 8 columns of a clock can show: 99:59:59 ahead of
 // time, -9:59:59 over it.
@@ -41,7 +34,7 @@ constexpr long LONGEST_OVERTIME = 9L * 3600 + 59 * 60 + 59;
 
 // level_record(offset) reads record level + offset of the level file:
 // offset 0 level_seconds, 1 level_moves, 2 level_depth.
-int level_record(int offset) { return record_file::read_int(CH_LEVELS, level + offset); }
+int level_record(int offset) { return read_level_record(level + offset); }
 
 // two_digits(v) is v in 0..99 as two digits with a leading zero.
 std::string two_digits(long value) {
@@ -133,39 +126,27 @@ void show_move_list() {
 
 }  // namespace
 
-// countdown_limit() is the time limit the count-down clocks of B and C
-// levels run against: level_seconds for the game (C) or for each period of
-// level_moves full moves (B), where every period begun adds level_seconds.
-// The clocks themselves keep the whole time used, so the limit follows
-// from half_move_count alone and holds across a restart or a take-back.
-int countdown_limit() {
-    int limit = level_record(0);
-    int moves = level_record(1);
-    if (level > 25 && level < 55 && moves > 0) limit *= 1 + (half_move_count / 2) / moves;
-    return limit;
-}
-
 // show_status_and_moves(with_moves) rewrites the game mode, the level and
 // the side to move on rows 5..7 and, when with_moves is not 0, the move
 // list on rows 11..17. It leaves colour 7.
 void show_status_and_moves(int with_moves) {
     // Step 1. Blank the values of the three status rows.
-    for (int row = 5; row <= 7; ++row) {
-        console::locate(row, 63);
+    for (int row = STATUS_FIRST_ROW; row <= STATUS_LAST_ROW; ++row) {
+        console::locate(row, STATUS_VALUE_COLUMN);
         console::print(std::string(10, ' '));
     }
 
     // Step 2. The game mode.
     console::set_colour(WHITE_COLOUR);
-    console::locate(5, 64);
+    console::locate(STATUS_FIRST_ROW, STATUS_VALUE_COLUMN + 1);
     show_message(78 + play_mode);
 
     // Step 3. The level.
-    console::locate(6, 63);
+    console::locate(STATUS_FIRST_ROW + 1, STATUS_VALUE_COLUMN);
     console::print(level_description());
 
     // Step 4. The side to move, in its own colour.
-    console::locate(7, 64);
+    console::locate(STATUS_LAST_ROW, STATUS_VALUE_COLUMN + 1);
     if (side_to_move == WHITE) {
         show_message(84);
     } else {
@@ -217,33 +198,9 @@ void show_clock(int seconds, int colour, int row, int column) {
     console::set_colour(console::RESTING_COLOUR);
 }
 
-// show_clocks() shows both clocks by the rule of the current level: B and C
-// levels count the time left down from their limit, A and D levels count
-// the time used up, starting again from 0 after six hours.
-void show_clocks() {
-    int white_value = white_clock;
-    int black_value = black_clock;
-    if (level > 25 && level < 80) {
-        // Step 1. Count-down: the limit less the time used.
-        int limit = countdown_limit();
-        white_value = limit - white_clock;
-        black_value = limit - black_clock;
-    } else {
-        // Step 2. Count-up: a clock past six hours starts again from 0, and
-        // the settings file learns the new value at once.
-        if (white_clock > COUNT_UP_RESET) {
-            white_clock = 0;
-            write_setting(SET_WHITE_CLOCK, white_clock);
-        }
-        if (black_clock > COUNT_UP_RESET) {
-            black_clock = 0;
-            write_setting(SET_BLACK_CLOCK, black_clock);
-        }
-        white_value = white_clock;
-        black_value = black_clock;
-    }
-
-    // Step 3. White's clock, then black's.
+// draw_clocks(white_value, black_value) shows white's clock and black's on
+// the clock line, each in its side's colour.
+void draw_clocks(int white_value, int black_value) {
     show_clock(white_value, WHITE_COLOUR, CLOCK_ROW, WHITE_CLOCK_COLUMN);
     show_clock(black_value, BLACK_COLOUR, CLOCK_ROW, BLACK_CLOCK_COLUMN);
 }

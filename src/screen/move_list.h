@@ -2,9 +2,10 @@
 #pragma once
 
 void show_status_and_moves(int with_moves);
-void show_clocks();
-void show_clock(int seconds, int colour, int row, int column);
 
-// countdown_limit(): the time the count-down clocks of B and C levels run
-// against, level_seconds for each period begun (B) or for the game (C).
-int countdown_limit();
+// draw_clocks(white_value, black_value): the two clocks on the clock line
+// (the values the clock rules give: time used, or time left).
+void draw_clocks(int white_value, int black_value);
+
+// show_clock(seconds, colour, row, column): one clock in 8 columns.
+void show_clock(int seconds, int colour, int row, int column);
