@@ -5,6 +5,7 @@
 // level and the two clocks are also kept in memory.
 #include "control/settings.h"
 
+#include "control/clocks.h"
 #include "control/notation.h"
 #include "files/data_files.h"
 #include "files/messages.h"
