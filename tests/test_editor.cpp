@@ -441,4 +441,22 @@ TEST(EditorRun, SetUpPositionIsPlayedStoredAndResumed) {
     EXPECT_EQ(read_file("played.png"), read_file("resumed.png"));
 }
 
+TEST(EditorRun, InputEndingWithoutKingsEndsTheProgramAndKeepsTheStoredGame) {
+    // The keys run out in the editor with the board cleared: the program
+    // ends instead of waiting for kings that cannot come, and the stored
+    // game is left as it was.
+    TempDir dir;
+    write_file("tarnolis.ini", encode_records({0, 7, 6, 7, 0, 2, 2, 0, 0}));
+    write_file("start.keys", "<wait>e2e4<Enter><wait>\n");
+    const std::string run = tarnolis_binary() + " --headless --keys ";
+    ASSERT_EQ(run_command(run + "start.keys 2> stderr.txt"), 0);
+    std::string game = read_file("aktuagam.tnl");
+    std::string position = read_file("lastpos.tnl");
+    write_file("editor.keys", "<wait><F4><Ctrl+C>\n");
+    ASSERT_EQ(run_command("timeout 60 " + run + "editor.keys 2> stderr.txt"), 0);
+    EXPECT_EQ(read_file("stderr.txt"), "");
+    EXPECT_EQ(read_file("aktuagam.tnl"), game);
+    EXPECT_EQ(read_file("lastpos.tnl"), position);
+}
+
 }  // namespace
