@@ -1,9 +1,9 @@
 // The square attack test on positions built by hand.
 #include <gtest/gtest.h>
 
-#include "rules_support.h"
+#include "chess_support.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 

@@ -15,13 +15,14 @@
 #include "control/move_entry.h"
 #include "engine/book.h"
 #include "files/default_files.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/random.h"
 #include "state/square.h"
 
 namespace {
 
-using game_test::sq;
+using chess_test::set_position;
+using chess_test::sq;
 
 // ---- a fixed random sequence ----
 
@@ -42,7 +43,7 @@ void write_book(const std::vector<int>& records) {
         record_file::write_int(CH_BOOK, static_cast<int>(r) + 1, static_cast<int16_t>(records[r]));
 }
 
-class BookTest : public game_test::GameTest {
+class BookTest : public chess_test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -50,7 +51,7 @@ protected:
         book_random = fixed_random;
         draws.clear();
         next_draw = 0;
-        set_fen(START_FEN);
+        set_position(START_FEN);
         book_node = 1;
     }
     void TearDown() override {
@@ -66,7 +67,7 @@ protected:
     }
 
     // last_move() is the code of the last half-move in the game record.
-    int last_move() { return half_move_count > 0 ? game_test::game_record(3 * half_move_count) : 0; }
+    int last_move() { return half_move_count > 0 ? chess_test::game_record(3 * half_move_count) : 0; }
 };
 
 // The draw x = round(r x 9) + 1, halves to even, against the weights in
@@ -95,7 +96,7 @@ TEST_F(BookTest, DrawsAMoveByWeight) {
         SCOPED_TRACE(testing::Message() << "r = " << c.r << ", first weight " << c.book[2]);
         reset_game_state();
         load_default_evaluation_tables();
-        set_fen(START_FEN);
+        set_position(START_FEN);
         write_book(c.book);
         book_node = 1;
         int result = choose(c.r);
@@ -120,7 +121,7 @@ TEST_F(BookTest, NoDrawLeavesTheNodeForTheReply) {
 
     // The search plays 1. d4 directly on the board.
     generate_moves(1);
-    make_move(game_test::index_of(code("d2d4")));
+    make_move(chess_test::index_of(code("d2d4")));
     commit_ply();
     EXPECT_EQ(book_node, 1);
 
@@ -133,11 +134,11 @@ TEST_F(BookTest, NoDrawLeavesTheNodeForTheReply) {
 
     // Out of the node: the book is left and draws nothing any more.
     write_book({2, code("e2e4"), 1, 0, code("d7d5"), 0, 8, 1, code("c2c4"), 10, 0});
-    set_fen(START_FEN);
+    set_position(START_FEN);
     book_node = 1;
     ASSERT_EQ(choose(0.5f), BOOK_NONE);
     generate_moves(1);
-    make_move(game_test::index_of(code("d2d4")));
+    make_move(chess_test::index_of(code("d2d4")));
     commit_ply();
     ASSERT_EQ(play_move_text("G8F6"), 1);
     EXPECT_EQ(book_node, 0);
@@ -162,7 +163,7 @@ TEST_F(BookTest, RefusedMoveEndsTheBook) {
         SCOPED_TRACE(c.move);
         reset_game_state();
         load_default_evaluation_tables();
-        set_fen(c.fen);
+        set_position(c.fen);
         write_book({1, code(c.move), 10, 5, 1, code("a2a3"), 10, 0});
         book_node = 1;
         std::vector<int16_t> before(board, board + BOARD_CELLS);
@@ -170,7 +171,7 @@ TEST_F(BookTest, RefusedMoveEndsTheBook) {
         EXPECT_EQ(book_node, 0);
         EXPECT_EQ(std::vector<int16_t>(board, board + BOARD_CELLS), before);
         EXPECT_EQ(half_move_count, 0);
-        EXPECT_EQ(game_test::game_record(1), 0);
+        EXPECT_EQ(chess_test::game_record(1), 0);
     }
 }
 
@@ -199,7 +200,7 @@ TEST_F(BookTest, DamagedNodesEndTheBook) {
         SCOPED_TRACE(testing::Message() << "node " << c.node << ", records " << c.book.size());
         reset_game_state();
         load_default_evaluation_tables();
-        set_fen(START_FEN);
+        set_position(START_FEN);
         write_book(c.book);
         book_node = static_cast<int16_t>(c.node);
         EXPECT_EQ(choose(0.5f), c.chosen);
@@ -208,7 +209,7 @@ TEST_F(BookTest, DamagedNodesEndTheBook) {
     // Weights that never reach x: nothing drawn, and a node of no moves
     // draws nothing either.
     write_book({2, e4, -20, 0, code("d2d4"), 15, 0});
-    set_fen(START_FEN);
+    set_position(START_FEN);
     book_node = 1;
     EXPECT_EQ(choose(0.9999f), BOOK_NONE);
     write_book({0});
@@ -232,8 +233,8 @@ TEST_F(BookTest, BookMoveOnTheScreen) {
     EXPECT_EQ(screen_reader::cell_colour(19, 67), 15);
     EXPECT_EQ(console::colour(), 7);
     EXPECT_EQ(board[sq("f3")], KNIGHT);
-    EXPECT_EQ(game_test::game_record(1), 1);
-    EXPECT_EQ(game_test::game_record(3), code("g1f3"));
+    EXPECT_EQ(chess_test::game_record(1), 1);
+    EXPECT_EQ(chess_test::game_record(3), code("g1f3"));
     EXPECT_EQ(white_clock, 17);
 }
 
@@ -254,7 +255,7 @@ std::vector<int> built_in_book() {
 // text says what went wrong, "" when the move was played.
 std::string play_code(int move) {
     generate_moves(1);
-    int index = game_test::index_of(move);
+    int index = chess_test::index_of(move);
     if (index < 0) return "is not a move here";
     make_move(index);
     if (is_square_attacked(pieces_of(-side_to_move)[0].square, side_to_move)) return "leaves the king attacked";

@@ -6,14 +6,14 @@
 
 #include "control/command_loop.h"
 #include "control/move_entry.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/key_script.h"
 #include "platform/random.h"
 #include "platform/sys_clock.h"
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 using screen_reader::text;
 namespace kb = keyboard;
 

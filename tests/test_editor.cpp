@@ -10,7 +10,7 @@
 
 #include "control/editor.h"
 #include "files/data_files.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/key_script.h"
 #include "screen/board.h"
 #include "platform/printer.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 using screen_reader::text;
 
 class EditorTest : public GameTest {
@@ -87,7 +87,7 @@ TEST_F(EditorTest, ListSlotsInTheirOrderThenPawnSlotsFromTheTop) {
 }
 
 TEST_F(EditorTest, PlacedPiecesKeepBoardAndListsTogether) {
-    set_fen("4k3/3p4/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/3p4/8/8/8/8/8/4K3 w - - 0 1");
     // A white queen onto a black pawn: the pawn's entry is freed, the queen
     // takes white entry 1.
     int pawn_slot = entry_on(BLACK, sq("d7"));
@@ -143,7 +143,7 @@ TEST_F(EditorTest, RefusedPiecesChangeNothingAndGiveTheErrorSignal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_fen(c.fen);
+        set_position(c.fen);
         side_to_move = static_cast<int16_t>(c.side);
         std::vector<int16_t> before = position_records();
         int signals = tone::count();
@@ -152,14 +152,14 @@ TEST_F(EditorTest, RefusedPiecesChangeNothingAndGiveTheErrorSignal) {
         EXPECT_EQ(tone::count() - signals, 3);
     }
     // A pawn over one of its own with all eight slots taken is no ninth pawn.
-    set_fen("4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
     place_piece(PAWN, sq("e2"));
     EXPECT_EQ(board[sq("e2")], PAWN);
     EXPECT_TRUE(board_is_ok());
 }
 
 TEST_F(EditorTest, LeavingWaitsForBothKingsThenSavesANewGame) {
-    set_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     cursor_square = sq("e2");
     play_mode = 0;
     white_clock = 100;
@@ -239,7 +239,7 @@ TEST_F(EditorTest, CastlingAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_fen(c.fen);
+        set_position(c.fen);
         edit(std::string("<F10>") + c.answers + "x");
         EXPECT_FALSE(keys_left_);
         auto right = [&](int side, int rook) {
@@ -253,7 +253,7 @@ TEST_F(EditorTest, CastlingAnswers) {
         EXPECT_EQ(right(BLACK, sq("h8")), c.black_short);
     }
     // A rook in a pawn slot can be granted the right as well.
-    set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     place_piece(ROOK, sq("b1"));
     place_piece(ROOK, sq("c1"));
     place_piece(ROOK, sq("h1"));
@@ -266,7 +266,7 @@ TEST_F(EditorTest, CastlingAnswers) {
 TEST_F(EditorTest, QuestionsStandOnTheirRows) {
     // White's long castling not asked: white's short one is still on row 13,
     // black's long one below it on row 14.
-    set_fen("r3k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    set_position("r3k3/8/8/8/8/8/8/4K2R w - - 0 1");
     edit("<F10><Enter><shot:second_question.png>n<Enter>x");
     ASSERT_TRUE(load_screenshot("second_question.png"));
     EXPECT_EQ(text(12, 55, 79), std::string(25, ' '));
@@ -294,7 +294,7 @@ TEST_F(EditorTest, EnPassantAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_fen(c.fen);
+        set_position(c.fen);
         int signals = tone::count();
         // Without the questions the first key ends the information and
         // the others are left over.
@@ -312,7 +312,7 @@ TEST_F(EditorTest, EnPassantAnswers) {
 }
 
 TEST_F(EditorTest, StatusLineFollowsTheCursorAndTheSelectedPiece) {
-    set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     cursor_square = sq("e2");
     draw_board();
     edit("<shot:opened.png><Up><shot:moved.png><Tab><Ctrl+J><shot:knight.png><Ctrl+U><shot:empty.png><Tab><F10>x");
@@ -340,7 +340,7 @@ TEST_F(EditorTest, StatusLineFollowsTheCursorAndTheSelectedPiece) {
 
 TEST_F(EditorTest, PositionWhoseSideToMoveCanTakeTheKingIsKept) {
     // The white rook on e7 can take the black king, with white to move.
-    set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     place_piece(ROOK, sq("e7"));
     std::vector<int16_t> before = position_records();
     edit("<F10>x");
@@ -350,7 +350,7 @@ TEST_F(EditorTest, PositionWhoseSideToMoveCanTakeTheKingIsKept) {
 }
 
 TEST_F(EditorTest, BlackToMoveStartsTheGameRecordAtHalfMoveOne) {
-    set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     for (int record = 1; record <= 8; ++record) record_file::write_int(CH_GAME, record, 77);
     record_file::write_int(CH_SETTINGS, SET_PRINT, 1);
     edit("<Tab><F10>x");

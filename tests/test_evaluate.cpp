@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "engine/evaluate.h"
-#include "rules_support.h"
+#include "chess_support.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 

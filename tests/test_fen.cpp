@@ -2,10 +2,10 @@
 // leave the game state untouched.
 #include <gtest/gtest.h>
 
-#include "rules_support.h"
+#include "chess_support.h"
 #include "state/board_check.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 TEST(Fen, StartPositionSlotsAndValues) {
     set_fen(START_FEN);

@@ -107,6 +107,11 @@ void write_position_file(const std::string& path, const std::string& fen) {
     write_records(path, r);
 }
 
+// The default settings, with the play mode and the printing switch chosen.
+void write_settings(int play_mode, int print) {
+    write_records("tarnolis.ini", {0, 7, 6, 7, print, play_mode, 2, 0, 0});
+}
+
 // A run of the program in the test's folder.
 class GameRun : public ::testing::Test {
 protected:
@@ -120,6 +125,15 @@ protected:
         return run_command(command);
     }
     std::string errors() { return read_file("stderr.txt"); }
+
+    // play(script, play_mode, env) is how most runs begin: the default
+    // settings with that play mode and printing off, then the run, which
+    // ends with status 0 and nothing on standard error.
+    void play(const std::string& script, int play_mode = 1, const std::string& env = "") {
+        write_settings(play_mode, 0);
+        ASSERT_EQ(run(script, env), 0);
+        EXPECT_EQ(errors(), "");
+    }
     Screen screen(const std::string& script) {
         Screen s;
         EXPECT_TRUE(s.read(script + ".png")) << script;
@@ -137,11 +151,6 @@ protected:
 
     TempDir dir_;
 };
-
-// The default settings, with the play mode and the printing switch chosen.
-void write_settings(int play_mode, int print) {
-    write_records("tarnolis.ini", {0, 7, 6, 7, print, play_mode, 2, 0, 0});
-}
 
 // ---- tests ----
 
@@ -204,9 +213,7 @@ TEST_F(GameRun, GameTypedMoveByMoveIsStoredPrintedAndResumed) {
 }
 
 TEST_F(GameRun, RefusedMovePutsTheCursorOnE2) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("refused_move.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("refused_move.keys"));
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 1);
     // After the error signal, back at an empty prompt: the key typed during
@@ -224,9 +231,7 @@ TEST_F(GameRun, RefusedMovePutsTheCursorOnE2) {
 }
 
 TEST_F(GameRun, TakeBackTwiceThenANewFirstMove) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("take_back_twice.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("take_back_twice.keys"));
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 1);
     // Half-move 1 is overwritten; half-move 2 stays in place beyond the count.
@@ -276,9 +281,7 @@ TEST_F(GameRun, MoveListingOfASetUpPositionWithFiftyMoves) {
 TEST_F(GameRun, SetUpPositionWithBlackToMoveStoresItsFirstMoveAsHalfMoveTwo) {
     write_position_file("lastpos.tnl", "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     write_records("aktuagam.tnl", {0, 1});
-    write_settings(1, 0);
-    ASSERT_EQ(run("black_first.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("black_first.keys"));
     std::vector<int> r = records("aktuagam.tnl");
     ASSERT_GE(r.size(), 9u);
     EXPECT_EQ(r[1], 2);
@@ -296,9 +299,7 @@ TEST_F(GameRun, SetUpPositionWithBlackToMoveStoresItsFirstMoveAsHalfMoveTwo) {
 
 TEST_F(GameRun, DamagedStoredMoveEndsTheReplayAndIsOverwritten) {
     write_records("aktuagam.tnl", {4, 0, 3555, 1, 4500, 8565, 1, 7500, 9999, 1, 0, 2746, 4, 0});
-    write_settings(1, 0);
-    ASSERT_EQ(run("continue_game.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("continue_game.keys"));
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 3);
     EXPECT_EQ(moves(4), (std::vector<std::vector<int>>{
@@ -309,17 +310,13 @@ TEST_F(GameRun, DamagedStoredMoveEndsTheReplayAndIsOverwritten) {
 }
 
 TEST_F(GameRun, ArrowKeysAndEnterBuildMoves) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("cursor_move.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("cursor_move.keys"));
     EXPECT_EQ(records("aktuagam.tnl")[1], 2);
     EXPECT_EQ(moves(2), (std::vector<std::vector<int>>{{3555, 1, 4500}, {8565, 1, 7500}}));
 }
 
 TEST_F(GameRun, TurnClockRunsOnThroughCommandsAndRestartsWithANewGame) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("turn_clock.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("turn_clock.keys"));
     // Before AN: e2e4 was charged the sixteen seconds of the commands.
     Screen before = screen("before_new_game");
     EXPECT_NE(before.text(9, 55, 79).find("0:00:16"), std::string::npos) << before.text(9, 55, 79);
@@ -335,9 +332,7 @@ TEST_F(GameRun, TurnClockRunsOnThroughCommandsAndRestartsWithANewGame) {
 }
 
 TEST_F(GameRun, HelpPageStaysUntilTheNextOrdinaryKey) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("help_keys.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("help_keys.keys"));
     auto blank = [](const Screen& s, int row) { return s.text(row, 55, 79) == std::string(25, ' '); };
     Screen help = screen("help_page");
     EXPECT_FALSE(blank(help, 11));
@@ -351,9 +346,7 @@ TEST_F(GameRun, HelpPageStaysUntilTheNextOrdinaryKey) {
 }
 
 TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("midnight.keys", "TARNOLIS_START_TIME=86390"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("midnight.keys", 1, "TARNOLIS_START_TIME=86390"));
     std::vector<int> settings = records("tarnolis.ini");
     EXPECT_GE(settings[8], 20);
     EXPECT_LE(settings[8], 21);
@@ -361,9 +354,7 @@ TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
 }
 
 TEST_F(GameRun, PlayModeGoesRoundAndIsStored) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("play_mode_round.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("play_mode_round.keys"));
     EXPECT_EQ(records("tarnolis.ini")[6], 1);
     write_settings(2, 0);
     ASSERT_EQ(run("play_mode_round.keys"), 0);
@@ -371,9 +362,7 @@ TEST_F(GameRun, PlayModeGoesRoundAndIsStored) {
 }
 
 TEST_F(GameRun, ComputerTurnsReturnToThePrompt) {
-    write_settings(1, 0);
-    ASSERT_EQ(run("computer_turns.keys"), 0);
-    EXPECT_EQ(errors(), "");
+    ASSERT_NO_FATAL_FAILURE(play("computer_turns.keys"));
     std::vector<int> r = records("aktuagam.tnl");
     ASSERT_GE(r.size(), 6u);
     EXPECT_EQ(r[3], 3555);

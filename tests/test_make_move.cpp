@@ -2,10 +2,10 @@
 // en passant, promotion, castling, and commit_ply.
 #include <gtest/gtest.h>
 
-#include "rules_support.h"
+#include "chess_support.h"
 #include "state/board_check.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "control/move_entry.h"
 #include "engine/book.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/sys_clock.h"
 #include "state/square.h"
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 using screen_reader::text;
 
 class MoveEntryTest : public GameTest {};
@@ -73,7 +73,7 @@ TEST_F(MoveEntryTest, ArrowKeyWithoutCursorShowsItOnTheKingsPawn) {
 }
 
 TEST_F(MoveEntryTest, PawnDoubleStepIsPlayedAndStored) {
-    set_fen(START_FEN);
+    set_position(START_FEN);
     white_clock = 7;
     black_clock = 11;
     std::vector<int> writes;
@@ -101,7 +101,7 @@ TEST_F(MoveEntryTest, PawnDoubleStepIsPlayedAndStored) {
 }
 
 TEST_F(MoveEntryTest, SecondMoveFollowsAtTheNextHalfMove) {
-    set_fen(START_FEN);
+    set_position(START_FEN);
     ASSERT_EQ(play_move_text("G1F3"), 1);
     ASSERT_EQ(play_move_text("E7E5"), 1);
     EXPECT_EQ(ply, 1);
@@ -115,7 +115,7 @@ TEST_F(MoveEntryTest, SecondMoveFollowsAtTheNextHalfMove) {
 }
 
 TEST_F(MoveEntryTest, RefusedTextsChangeNothing) {
-    set_fen(START_FEN);
+    set_position(START_FEN);
     int16_t before[BOARD_CELLS];
     std::memcpy(before, board, sizeof board);
     for (const char* t : {"E2E5", "E2E", "", "I2I4", "E2--", "E7E5", "E1E2", "A1A1"}) {
@@ -147,7 +147,7 @@ TEST_F(MoveEntryTest, CastlingOnBothSides) {
         reset_game_state();
         load_default_evaluation_tables();
         set_letters();
-        set_fen(c.fen);
+        set_position(c.fen);
         int side = side_to_move;
         int k = half_move_count + 1;
         ASSERT_EQ(play_move_text(c.text), 1) << c.text;
@@ -161,13 +161,13 @@ TEST_F(MoveEntryTest, CastlingOnBothSides) {
 }
 
 TEST_F(MoveEntryTest, CastlingThroughAnAttackedSquareIsRefused) {
-    set_fen("r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1");
+    set_position("r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1");
     EXPECT_EQ(play_move_text("E1G1"), 0);
     EXPECT_EQ(board[sq("e1")], KING);
 }
 
 TEST_F(MoveEntryTest, EnPassantCaptureIsStoredWithItsDetail) {
-    set_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2");
+    set_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2");
     int k = half_move_count + 1;
     ASSERT_EQ(play_move_text("E5D6"), 1);
     EXPECT_EQ(board[sq("d5")], EMPTY);
@@ -201,7 +201,7 @@ TEST_F(MoveEntryTest, PromotionPieceByLetterKeyOrTimeOut) {
         reset_game_state();
         load_default_evaluation_tables();
         set_letters();
-        set_fen("3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+        set_position("3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1");
         keyboard::discard_all();
         if (c.key != 0) keyboard::push(c.key);
         double start = sys_clock::elapsed();
@@ -218,7 +218,7 @@ TEST_F(MoveEntryTest, PromotionPieceByLetterKeyOrTimeOut) {
 }
 
 TEST_F(MoveEntryTest, BlankKeyAtThePromotionPromptIsPassedOver) {
-    set_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+    set_position("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
     keyboard::push(' ');
     keyboard::push('N');
     ASSERT_EQ(play_move_text("E7E8"), 1);
@@ -229,7 +229,7 @@ TEST_F(MoveEntryTest, BlankKeyAtThePromotionPromptIsPassedOver) {
 }
 
 TEST_F(MoveEntryTest, PinnedPieceIsRefusedAfterTheEcho) {
-    set_fen("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
+    set_position("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
     last_move_index = 123;
     int16_t before[BOARD_CELLS];
     std::memcpy(before, board, sizeof board);
@@ -249,17 +249,17 @@ TEST_F(MoveEntryTest, PinnedPieceIsRefusedAfterTheEcho) {
 }
 
 TEST_F(MoveEntryTest, KingMayNotStepIntoCheckNorStayInIt) {
-    set_fen("4r1k1/8/8/8/8/8/8/3K4 w - - 0 1");
+    set_position("4r1k1/8/8/8/8/8/8/3K4 w - - 0 1");
     EXPECT_EQ(play_move_text("D1E1"), 0);
     EXPECT_EQ(play_move_text("D1D2"), 1);
-    set_fen("4r1k1/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4r1k1/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(play_move_text("E1E2"), 0);
     EXPECT_EQ(board[sq("e1")], KING);
     EXPECT_EQ(play_move_text("E1D1"), 1);
 }
 
 TEST_F(MoveEntryTest, CursorFollowsThePlayModeEvenOnRefusal) {
-    set_fen(START_FEN);
+    set_position(START_FEN);
     play_mode = 2;
     ASSERT_EQ(play_move_text("E2E4"), 1);
     EXPECT_EQ(cursor_square, sq("e4"));
@@ -297,7 +297,7 @@ TEST_F(MoveEntryTest, EveryMovePlayedWalksTheBook) {
         reset_game_state();
         load_default_evaluation_tables();
         set_letters();
-        set_fen(START_FEN);
+        set_position(START_FEN);
         book_node = 1;
         for (size_t i = 0; i < line.moves.size(); ++i) {
             ASSERT_EQ(play_move_text(line.moves[i]), 1) << line.moves[i];
@@ -308,7 +308,7 @@ TEST_F(MoveEntryTest, EveryMovePlayedWalksTheBook) {
     // A refused move does not walk.
     reset_game_state();
     load_default_evaluation_tables();
-    set_fen(START_FEN);
+    set_position(START_FEN);
     book_node = 1;
     EXPECT_EQ(play_move_text("E2E5"), 0);
     EXPECT_EQ(book_node, 1);

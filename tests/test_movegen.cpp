@@ -12,11 +12,11 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
-#include "rules_support.h"
+#include "chess_support.h"
 #include "screen_reader.h"
 #include "support.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "control/move_entry.h"
 #include "control/notation.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/printer.h"
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 
 class NotationTest : public GameTest {
 protected:
@@ -26,7 +26,7 @@ protected:
 
     // shown(code, detail) prints the notation of a generated move at row 20
     // and reads it back from the screen.
-    std::string shown(int code, int detail = -99) {
+    std::string shown(int code, int detail = ANY_DETAIL) {
         generate_moves(1);
         int i = index_of(code, detail);
         if (i < 0) return "no such move";
@@ -48,8 +48,8 @@ TEST_F(NotationTest, ScreenNotationOfEveryKindOfMove) {
     };
     const Case cases[] = {
         {START_FEN, 3555, 4500, " e2-e4   "},                                     // double step
-        {START_FEN, 3545, -99, " e2-e3   "},
-        {START_FEN, 2746, -99, "Ng1-f3   "},
+        {START_FEN, 3545, ANY_DETAIL, " e2-e3   "},
+        {START_FEN, 2746, ANY_DETAIL, "Ng1-f3   "},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 2527, 7, " 0-0  "},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 2523, 8, "0-0-0 "},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 9597, 7, " 0-0  "},
@@ -65,21 +65,21 @@ TEST_F(NotationTest, ScreenNotationOfEveryKindOfMove) {
         reset_game_state();
         load_default_evaluation_tables();
         set_letters();
-        set_fen(c.fen);
+        set_position(c.fen);
         EXPECT_EQ(shown(c.code, c.detail), c.text) << c.fen << " " << c.code;
     }
 }
 
 TEST_F(NotationTest, RecordHeaderListsThePiecesFromA1ToH8) {
     write_setting(SET_PRINT, 1);
-    set_fen("6k1/6p1/8/8/8/8/6PP/5RK1 w - - 0 1");
+    set_position("6k1/6p1/8/8/8/8/6PP/5RK1 w - - 0 1");
     print_record_header();
     EXPECT_EQ(printed(), "(wKg1,Rf1,Pg2,Ph2; sKg8,Pg7)\n");
 }
 
 TEST_F(NotationTest, RecordHeaderOfTwoKingsClosesAnOpenLineFirst) {
     write_setting(SET_PRINT, 1);
-    set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     record_line_open = 1;
     print_record_header();
     EXPECT_EQ(printed(), "\n(wKe1; sKe8)\n");
@@ -88,7 +88,7 @@ TEST_F(NotationTest, RecordHeaderOfTwoKingsClosesAnOpenLineFirst) {
 
 TEST_F(NotationTest, RecordHeaderWithPrintingOffDoesNothing) {
     write_setting(SET_PRINT, 0);
-    set_fen(START_FEN);
+    set_position(START_FEN);
     record_line_open = 1;
     print_record_header();
     EXPECT_EQ(printed(), "");
@@ -97,7 +97,7 @@ TEST_F(NotationTest, RecordHeaderWithPrintingOffDoesNothing) {
 
 TEST_F(NotationTest, PrintedMoveLinesOfAGame) {
     write_setting(SET_PRINT, 1);
-    set_fen("r3k1nr/7P/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    set_position("r3k1nr/7P/8/8/8/8/8/R3K2R w KQkq - 0 1");
     for (const char* move : {"E1G1", "E8C8", "H7G8Q", "H8G8", "G1H1"}) ASSERT_EQ(play_move_text(move), 1) << move;
     EXPECT_EQ(printed(),
               "  1.     0-0 \t    0-0-0\n"
@@ -108,7 +108,7 @@ TEST_F(NotationTest, PrintedMoveLinesOfAGame) {
 
 TEST_F(NotationTest, PrintedLineOfAGameThatBeginsWithBlack) {
     write_setting(SET_PRINT, 1);
-    set_fen("4k3/4p3/8/8/8/8/8/4K3 b - - 0 1");
+    set_position("4k3/4p3/8/8/8/8/8/4K3 b - - 0 1");
     ASSERT_EQ(play_move_text("E7E5"), 1);
     ASSERT_EQ(play_move_text("E1D2"), 1);
     EXPECT_EQ(printed(),
@@ -117,7 +117,7 @@ TEST_F(NotationTest, PrintedLineOfAGameThatBeginsWithBlack) {
 }
 
 TEST_F(NotationTest, NoPrintedLinesWhilePrintingIsOffOrAGameIsReplayed) {
-    set_fen(START_FEN);
+    set_position(START_FEN);
     write_setting(SET_PRINT, 0);
     ASSERT_EQ(play_move_text("E2E4"), 1);
     write_setting(SET_PRINT, 1);

@@ -6,12 +6,12 @@
 #include <regex>
 #include <sstream>
 
-#include "rules_support.h"
+#include "chess_support.h"
 #include "state/board_check.h"
 #include "state/perft.h"
 #include "support.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <ostream>
 
-#include "rules_support.h"
+#include "chess_support.h"
 #include "state/perft.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 

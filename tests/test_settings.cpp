@@ -10,7 +10,7 @@
 #include "control/settings.h"
 #include "files/data_files.h"
 #include "files/messages.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/key_script.h"
 #include "platform/printer.h"
 #include "platform/tone.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 using screen_reader::text;
 
 class SettingsTest : public GameTest {

@@ -12,13 +12,13 @@
 #include "control/take_back.h"
 #include "files/data_files.h"
 #include "files/messages.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/printer.h"
 #include "screen/frame.h"
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 using screen_reader::text;
 
 // A game on the default data files in the test's folder, from the
@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(ListMovesTest, InitialPositionListsTwentyMovesOnRowsTwelveToEighteen) {
-    set_fen(START_FEN);
+    set_position(START_FEN);
     EXPECT_EQ(keys_taken(3), 1);
     EXPECT_EQ(text(11, 55, 61), "M31 20 ");
     for (int row = 12; row <= 18; ++row)
@@ -138,13 +138,13 @@ TEST_F(ListMovesTest, InitialPositionListsTwentyMovesOnRowsTwelveToEighteen) {
 }
 
 TEST_F(ListMovesTest, FortyThreeMovesFillOnePageThenAKeyClearsIt) {
-    set_fen("4k3/8/8/8/3Q4/P7/8/4K2R w K - 0 1");
+    set_position("4k3/8/8/8/3Q4/P7/8/4K2R w K - 0 1");
     EXPECT_EQ(keys_taken(3), 2);
     for (int row = 11; row <= 27; ++row) EXPECT_TRUE(blank(row)) << row;
 }
 
 TEST_F(ListMovesTest, FiftyMovesShowTheLastSevenOnTheSecondPage) {
-    set_fen("4k3/8/8/8/3Q4/8/8/R3K2R w - - 0 1");
+    set_position("4k3/8/8/8/3Q4/8/8/R3K2R w - - 0 1");
     EXPECT_EQ(keys_taken(3), 2);
     EXPECT_TRUE(blank(11));
     for (int row = 12; row <= 14; ++row)
@@ -160,7 +160,7 @@ TEST_F(ListMovesTest, FiftyMovesShowTheLastSevenOnTheSecondPage) {
 TEST_F(ListMovesTest, MovesIntoCheckAreListedToo) {
     // The pinned rook's sideways moves count: 4 king moves, 6 rook moves
     // on the file and 7 along the rank.
-    set_fen("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
+    set_position("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
     EXPECT_EQ(keys_taken(1), 1);
     EXPECT_EQ(text(11, 55, 61), "M31 17 ");
 }
@@ -177,7 +177,7 @@ TEST_F(ListMovesTest, KingThatCanBeTakenGivesMessageThirtyInsteadOfAList) {
 TEST_F(ListMovesTest, PromotionInTheLastColumnKeepsThePanelBorder) {
     // The pawn's four promotions come first: the third, in column 71, is
     // ten characters long.
-    set_fen("k7/4P3/8/8/8/8/8/3K4 w - - 0 1");
+    set_position("k7/4P3/8/8/8/8/8/3K4 w - - 0 1");
     clear_panel_rows(11, 27);  // the panel with its borders
     EXPECT_EQ(keys_taken(1), 1);
     bool promotion_in_last_column = false;
