@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "control/pgn.h"
 #include "control/startup.h"
 #include "files/data_files.h"
 #include "platform/presenter.h"
@@ -28,6 +29,7 @@ constexpr const char* USAGE =
     "                [--printer PATH]         where the printed game record goes (default tarnolis.prn)\n"
     "       tarnolis perft DEPTH [FEN]        count the move paths to DEPTH\n"
     "       tarnolis bench [DEPTH]            search the fixed positions\n"
+    "       tarnolis pgn | fen                the current game as PGN, the current position as FEN\n"
     "       tarnolis --help | --version\n";
 
 int usage() {
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
         if (argc < 3 || argc > 4) return usage();
         return run_perft_command(argv[2], argc == 4 ? argv[3] : START_FEN);
     }
+    if (argc == 2 && std::string(argv[1]) == "pgn") return run_pgn_command();
+    if (argc == 2 && std::string(argv[1]) == "fen") return run_fen_command();
     if (argc >= 2 && std::string(argv[1]) == "bench") {
         if (argc > 3) return usage();
         return run_bench_command(argc == 3 ? argv[2] : "");

@@ -3,12 +3,14 @@
 // a refused text leaves everything as it was.
 #include "state/fen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <sstream>
 #include <vector>
 
+#include "state/game_end.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "state/square.h"
@@ -336,4 +338,31 @@ bool set_position_from_fen(const std::string& fen, std::string& error) {
     // Step 5. The position is sound: make it the game state.
     commit(pos);
     return true;
+}
+
+// position_fen(quiet) writes the six fields: the ranks from the eighth
+// down, empty squares counted, white pieces in capitals.
+std::string position_fen(int quiet_half_moves) {
+    static const char letters[7] = {' ', 'p', 'r', 'b', 'n', 'q', 'k'};
+    std::string fen;
+    for (int rank = 8; rank >= 1; --rank) {
+        int empty = 0;
+        for (int file = 1; file <= 8; ++file) {
+            const int code = board[square_of(file, rank)];
+            if (code == EMPTY || code < -KING || code > KING) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            const char letter = letters[std::abs(code)];
+            fen += code > 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+        }
+        if (empty > 0) fen += static_cast<char>('0' + empty);
+        if (rank > 1) fen += '/';
+    }
+    fen += side_to_move > 0 ? " w " : " b ";
+    fen += castling_field() + " " + en_passant_field() + " ";
+    fen += std::to_string(std::max(0, quiet_half_moves)) + " " + std::to_string(std::max(0, half_move_count / 2) + 1);
+    return fen;
 }

@@ -10,5 +10,10 @@
 // nothing, when the text is no valid position.
 bool set_position_from_fen(const std::string& fen, std::string& error);
 
+// position_fen(quiet_half_moves) is the FEN of the position at the current
+// depth: the en passant square only when a legal capture onto it exists,
+// the half-move clock as given, the move number from half_move_count.
+std::string position_fen(int quiet_half_moves);
+
 // The standard start position.
 extern const char* const START_FEN;

@@ -1,0 +1,206 @@
+// The current game for other chess software. The data files of the current
+// folder are read as they are (nothing is created or written): the start
+// position the game record names, then its stored half-moves, replayed by
+// the rules as the program replays them at start-up. The result is printed
+// as PGN or, for the position reached, as FEN.
+#include "control/pgn.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "files/data_files.h"
+#include "state/fen.h"
+#include "state/game_end.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+#include "state/san.h"
+#include "state/square.h"
+
+namespace {
+
+// ---- constants ----
+
+constexpr int LINE_WIDTH = 80;  // the longest line of PGN movetext
+// The game record never needs more than its count, start flag and 32767
+// half-moves of three records each.
+constexpr int MOST_GAME_RECORDS = 2 + 3 * 32767;
+
+// ---- functions ----
+
+// read_records(name, most, records) reads up to most 2-byte records of a
+// file, low byte first; false when the file cannot be opened.
+bool read_records(const char* name, int most, std::vector<int16_t>& records) {
+    records.clear();
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    unsigned char pair[2];
+    while (static_cast<int>(records.size()) < most && in.read(reinterpret_cast<char*>(pair), 2))
+        records.push_back(static_cast<int16_t>(pair[0] | (pair[1] << 8)));
+    return true;
+}
+
+// record(records, n) is record n (from 1), 0 past the end as in the game.
+int record(const std::vector<int16_t>& records, int n) {
+    return n >= 1 && n <= static_cast<int>(records.size()) ? records[n - 1] : 0;
+}
+
+// load_start_position(name, warnings) puts the position file's position on
+// the board: its built-in contents when the file is missing (as a start of
+// the program would write them), the built-in standard position when it is
+// short or damaged. false when the standard position had to stand in.
+bool load_start_position(const char* name, std::vector<std::string>& warnings) {
+    std::vector<int16_t> records;
+    std::string reason;
+    if (!read_records(name, POSITION_RECORDS, records)) {
+        records.assign(POSITION_RECORDS, 0);
+        if (!built_in_records(name, records.data(), POSITION_RECORDS)) reason = "it is missing";
+    } else if (static_cast<int>(records.size()) < POSITION_RECORDS) {
+        reason = "it holds " + std::to_string(records.size()) + " of its " + std::to_string(POSITION_RECORDS) +
+                 " records";
+    }
+    if (reason.empty() && position_records_valid(records.data(), reason)) {
+        position_from_records(records.data());
+        return true;
+    }
+    warnings.push_back(std::string(name) + " is damaged (" + reason + "); the standard position is used");
+    records.assign(POSITION_RECORDS, 0);
+    built_in_records(STANDARD_POSITION_FILE, records.data(), POSITION_RECORDS);
+    position_from_records(records.data());
+    return false;
+}
+
+// find_stored_move(code, detail) is the index of the generated move with the
+// code, the promotion piece of the detail's tens digit chosen among a
+// pawn's four (the queen for any other digit); -1 when there is none.
+int find_stored_move(int code, int detail) {
+    const int wanted = detail > 0 ? (detail % 100) / 10 : 0;
+    int first = -1;
+    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i) {
+        if (move_list[i].code != code) continue;
+        if (first < 0) first = i;
+        const int promotion = move_list[i].detail > 0 ? (move_list[i].detail % 100) / 10 : 0;
+        if (promotion != 0 && promotion == wanted) return i;
+    }
+    return first;
+}
+
+// result_of(end) is the PGN result of the way the game stands.
+std::string result_of(GameEnd end) {
+    switch (end) {
+    case GameEnd::none:
+        return "*";
+    case GameEnd::checkmate:
+        return side_to_move == BLACK ? "1-0" : "0-1";
+    default:
+        return "1/2-1/2";
+    }
+}
+
+// tag(name, value) is one tag pair line.
+std::string tag(const char* name, const std::string& value) {
+    return std::string("[") + name + " \"" + value + "\"]\n";
+}
+
+}  // namespace
+
+// read_stored_game(game, warnings) loads the start position and replays the
+// stored moves, keeping their notation, the positions for the repetition
+// rule and the count of half-moves without a capture or a pawn move.
+void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
+    // Step 1. The rules of movement, and the game record.
+    reset_game_state();
+    load_default_evaluation_tables();
+    std::vector<int16_t> moves;
+    if (!read_records(GAME_FILE, MOST_GAME_RECORDS, moves)) moves.clear();
+
+    // Step 2. The start position the game record names.
+    const bool from_editor = record(moves, GAME_START_FLAG) == 1;
+    load_start_position(from_editor ? SET_UP_POSITION_FILE : STANDARD_POSITION_FILE, warnings);
+    game = StoredGame{};
+    game.first_half_move = half_move_count;
+    game.start_fen = position_fen(0);
+    game.set_up = game.start_fen != START_FEN;
+
+    // Step 3. Each stored half-move, made when it is legal.
+    std::vector<std::string> history{position_key()};
+    int quiet = 0;
+    const int stored = record(moves, GAME_COUNT);
+    for (int k = half_move_count + 1; k <= stored; ++k) {
+        const int code = record(moves, 3 * k);
+        const int detail = record(moves, 3 * k + 2);
+        generate_moves(1);
+        const int index = find_stored_move(code, detail);
+        if (index < 0 || !move_is_legal(index)) {
+            warnings.push_back("half-move " + std::to_string(k) + " of " + GAME_FILE + " (" +
+                               square_name(code / 100) + square_name(code % 100) +
+                               ") is no legal move; the game is read up to the move before it");
+            break;
+        }
+        const int from = code / 100, to = code % 100;
+        const bool resets = std::abs(board[from]) == PAWN || board[to] != EMPTY;
+        game.sans.push_back(san_of(index));
+        make_move(index);
+        commit_ply();
+        quiet = resets ? 0 : quiet + 1;
+        history.push_back(position_key());
+    }
+
+    // Step 4. How the game stands now.
+    game.final_fen = position_fen(quiet);
+    game.result = result_of(game_end(history, quiet));
+}
+
+// pgn_text(game) writes the tags, a blank line and the movetext.
+std::string pgn_text(const StoredGame& game) {
+    // Step 1. The Seven Tag Roster, then the start position when it is not
+    // the standard one.
+    std::string text = tag("Event", "?") + tag("Site", "?") + tag("Date", "????.??.??") + tag("Round", "-") +
+                       tag("White", "?") + tag("Black", "?") + tag("Result", game.result);
+    if (game.set_up) text += tag("SetUp", "1") + tag("FEN", game.start_fen);
+    text += "\n";
+
+    // Step 2. The moves with their numbers, white's "1." and a black move
+    // that opens the game "1...", in lines of at most 80 characters.
+    std::string line;
+    auto add = [&](const std::string& token) {
+        if (!line.empty() && line.size() + 1 + token.size() > LINE_WIDTH) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + token;
+    };
+    int half_move = game.first_half_move;
+    for (size_t i = 0; i < game.sans.size(); ++i, ++half_move) {
+        const std::string number = std::to_string(half_move / 2 + 1);
+        if (half_move % 2 == 0) {
+            add(number + ". " + game.sans[i]);
+        } else if (i == 0) {
+            add(number + "... " + game.sans[i]);
+        } else {
+            add(game.sans[i]);
+        }
+    }
+    add(game.result);
+    return text + line + "\n";
+}
+
+// run_pgn_command() prints the game.
+int run_pgn_command() {
+    StoredGame game;
+    std::vector<std::string> warnings;
+    read_stored_game(game, warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "tarnolis: %s\n", warning.c_str());
+    std::fputs(pgn_text(game).c_str(), stdout);
+    return 0;
+}
+
+// run_fen_command() prints the position reached.
+int run_fen_command() {
+    StoredGame game;
+    std::vector<std::string> warnings;
+    read_stored_game(game, warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "tarnolis: %s\n", warning.c_str());
+    std::printf("%s\n", game.final_fen.c_str());
+    return 0;
+}
