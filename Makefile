@@ -9,7 +9,7 @@ PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
 
 play: build
 	mkdir -p play
-	cd play && ../$(BUILD)/tarnolis
+	cd play && $(abspath $(BUILD))/tarnolis
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow

@@ -100,11 +100,11 @@ void computer_turn() {
     set_cursor_square(square_name(destination) == "--" ? 0 : destination);
 }
 
-// play_user_move(text, t0) plays the text as the user's move. A refused
+// play_user_move(text, turn_start) plays the text as the user's move. A refused
 // move gives the error signal and puts the cursor on e2; its time counts
 // towards the next try. A played move is charged to the mover's clock,
-// which is stored at once; then the computer answers unless the user plays both sides, in which
-// case the other side's turn begins at once.
+// which is stored at once; then the computer answers unless the user plays
+// both sides, in which case the other side's turn begins at once.
 Entry play_user_move(const std::string& text, float& turn_start) {
     int played = play_move_text(text);
     flush_keyboard();
@@ -134,7 +134,7 @@ Entry play_user_move(const std::string& text, float& turn_start) {
     return Entry::turn_start;
 }
 
-// run_command(text, t0) runs a submitted text: one of the two-letter
+// run_command(text, turn_start) runs a submitted text: one of the two-letter
 // commands, or else a move. It tells where the loop goes on.
 Entry run_command(const std::string& text, float& turn_start) {
     if (text == "EN") quit_program();
@@ -209,9 +209,9 @@ Entry run_command(const std::string& text, float& turn_start) {
 
 }  // namespace
 
-// read_input(t0) shows the prompt and collects keys until a text is
-// submitted, which it returns. The clock start t0 is moved back a day when
-// midnight has passed since it was taken.
+// read_input(turn_start) shows the prompt and collects keys until a text is
+// submitted, which it returns. turn_start is moved back a day when midnight
+// has passed since it was taken.
 std::string read_input(float& turn_start) {
     // Step 1. Midnight since the turn began.
     if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= sys_clock::DAY_SECONDS;
@@ -261,9 +261,9 @@ std::string read_input(float& turn_start) {
     }
 }
 
-// command_loop() runs the program until the command EN: a turn starts with
-// the clocks shown and the clock read (entry A); each prompt (entry B)
-// collects a text and runs it.
+// command_loop() runs the program until the command EN: at Entry::turn_start
+// the clocks are shown and turn_start is read; at Entry::prompt (and after
+// it) a text is collected and run.
 void command_loop() {
     Entry entry = Entry::turn_start;
     float turn_start = 0;
@@ -277,7 +277,7 @@ void command_loop() {
     }
 }
 
-// prompt_key(k, text) acts on one key of the prompt: letters and digits
+// prompt_key(key, text) acts on one key of the prompt: letters and digits
 // build the text (at most five, a sixth replaces the fifth), Backspace and
 // Esc remove the last one, function and control keys stand for commands,
 // Enter submits or fills in the cursor's square. It returns true when the

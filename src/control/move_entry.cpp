@@ -67,8 +67,8 @@ int find_move(int code) {
     return -1;
 }
 
-// choose_promotion(i, text) picks among the four promotions that the
-// generator stores from index i in the order queen, knight, bishop, rook:
+// choose_promotion(index, text) picks among the four promotions that the
+// generator stores from index on in the order queen, knight, bishop, rook:
 // the last character of the text names the knight, the bishop or the rook
 // by its piece letter; anything else keeps the queen.
 int choose_promotion(int index, const std::string& text) {
@@ -191,7 +191,7 @@ int handle_click(int x, int y, keyboard::Context context) {
     return context == keyboard::Context::command_prompt ? keyboard::KEY_ENTER : 0;
 }
 
-// move_cursor_by(o) steps cursor_square by the offset with wrap-around:
+// move_cursor_by(offset) steps cursor_square by the offset with wrap-around:
 // past the a-file to the h-file of the same rank and back, below rank 1 to
 // rank 8 of the same file and back; then shows the cursor there.
 void move_cursor_by(int offset) {
@@ -219,7 +219,7 @@ void store_game_move(int k, int code, int piece, int detail) {
     if (game_record_written != nullptr) game_record_written(1);
 }
 
-// play_move_text(t) plays the move of the text t on the game: two square
+// play_move_text(text) plays the move of the text on the game: two square
 // names in capitals ("E2E4"; castling as the king's move, "E1G1") and, for
 // a promotion, optionally the piece letter ("E7E8N"). It returns 1 when
 // the move was played and stored, 0 when it was refused: a short text, a

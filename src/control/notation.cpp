@@ -63,7 +63,7 @@ void print_piece_list(int side) {
 
 }  // namespace
 
-// print_move_text(i) prints the screen notation of move_list entry i at the
+// print_move_text(index) prints the screen notation of move_list entry i at the
 // text cursor in the current colour: " 0-0  " and "0-0-0 " for castling,
 // else the piece letter (a blank for a pawn), the from-square, ":" for a
 // capture or "-", the to-square, the promotion letter and three blanks. The
@@ -119,7 +119,7 @@ void print_record_header() {
     printer::end_line();
 }
 
-// print_move_line(i) adds move_list entry i, just made, to the printed game
+// print_move_line(index) adds move_list entry i, just made, to the printed game
 // record: a white move opens a line with the move number, a black move
 // completes it (or opens a line of its own with "..." in white's column)
 // and ends it. Moves are printed while printing is switched on, except

@@ -1,14 +1,14 @@
 // Move notation on the screen and the printed game record.
 #pragma once
 
-// print_move_text(i): the screen notation of move_list[i] at the text
+// print_move_text(index): the screen notation of move_list[index] at the text
 // cursor; called before the move is made.
 void print_move_text(int index);
 
 // print_record_header(): the position header line on the printer.
 void print_record_header();
 
-// print_move_line(i): the printed record's entry of move_list[i], called
+// print_move_line(index): the printed record's entry of move_list[index], called
 // right after the move is made.
 void print_move_line(int index);
 

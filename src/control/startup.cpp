@@ -114,7 +114,7 @@ void start_program() {
     // Step 8. The start position of the current game, and its moves.
     load_position(0);
 
-    // Step 9. The board, then the frame and its panels.
+    // Step 9. The board, then the frame with its panels and the clocks.
     draw_board();
     draw_frame();
     show_clocks();
@@ -128,10 +128,9 @@ void start_program() {
 // and replays its stored moves. A damaged position file is reported and
 // the built-in standard position is loaded instead.
 void load_position(int mode) {
-    // Step 1. Clear the screen.
     console::clear_screen();
 
-    // Step 2. Choose the position file. A new game is a game record without
+    // Step 1. Choose the position file. A new game is a game record without
     // moves that starts from the standard position, with both clocks at 0;
     // all of it is stored at once, so that neither a take-back nor the
     // next start brings the previous game back.
@@ -153,7 +152,7 @@ void load_position(int mode) {
     restore_default_file(name);
     record_file::open(CH_POSITION, name, 2);
 
-    // Step 3. Read the board and the scalars, clear the screen again, then
+    // Step 2. Read the board and the scalars, clear the screen again, then
     // read the two piece lists.
     int16_t records[POSITION_RECORDS];
     for (int i = 0; i < POS_FIRST_LIST_RECORD - 1; ++i) records[i] = record_file::read_int(CH_POSITION, i + 1);
@@ -162,7 +161,7 @@ void load_position(int mode) {
         records[i] = record_file::read_int(CH_POSITION, i + 1);
     int count = record_file::record_count(CH_POSITION);
 
-    // Step 4. Close channel 1, and take the position only when it is sound.
+    // Step 3. Close channel 1, and take the position only when it is sound.
     record_file::close(CH_POSITION);
     std::string reason;
     if (count < POSITION_RECORDS)
@@ -177,15 +176,15 @@ void load_position(int mode) {
     position_from_records(records);
     show_damage_notice();
 
-    // Step 5. A new game ends here.
+    // Step 4. A new game ends here.
     if (mode != 0) return;
 
-    // Step 6. The stored game: its length and the clocks.
+    // Step 5. The stored game: its length and the clocks.
     int stored = record_file::read_int(CH_GAME, GAME_COUNT);
     white_clock = read_setting(SET_WHITE_CLOCK);
     black_clock = read_setting(SET_BLACK_CLOCK);
 
-    // Step 7. Replay its moves.
+    // Step 6. Replay its moves.
     if (stored > 0) replay_game(stored);
 }
 

@@ -55,8 +55,9 @@ bool parse_depth(const std::string& text, int& depth) {
     return true;
 }
 
-// set_up(fen) resets the game state, fills the rule tables and sets the
-// position; false with a message on standard error for a bad FEN.
+// set_up(fen, tool) resets the game state, fills the rule tables and sets the
+// position; false with a message on standard error, naming the tool, for a
+// bad FEN.
 bool set_up(const std::string& fen, const char* tool) {
     reset_game_state();
     load_default_evaluation_tables();

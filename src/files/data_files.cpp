@@ -65,19 +65,15 @@ int16_t record_at(const DefaultFile& file, int index) {
 
 }  // namespace
 
-// read_setting(record) reads one record of the settings file.
 int16_t read_setting(int record) { return record_file::read_int(CH_SETTINGS, record); }
 
-// write_setting(record, value) writes one record of the settings file.
 void write_setting(int record, int16_t value) { record_file::write_int(CH_SETTINGS, record, value); }
 
-// read_book_record(record) reads one record of the opening book.
 int16_t read_book_record(int record) { return record_file::read_int(CH_BOOK, record); }
 
 // book_record_count() is the number of whole records in the book file.
 int book_record_count() { return record_file::record_count(CH_BOOK); }
 
-// read_level_record(record) reads one record of the level table.
 int16_t read_level_record(int record) { return record_file::read_int(CH_LEVELS, record); }
 
 // restore_default_file(name) writes the built-in contents of a data file
@@ -109,7 +105,6 @@ bool built_in_records(const char* name, int16_t* records, int count) {
     return true;
 }
 
-// built_in_record(name, record) is one record of a built-in file.
 int16_t built_in_record(const char* name, int record) {
     const DefaultFile* file = find_default_file(name);
     if (!file || record < 1 || file->size < static_cast<size_t>(2 * record)) return 0;

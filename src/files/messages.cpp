@@ -55,11 +55,11 @@ void load_piece_letters() {
     }
 }
 
-// decimal_text(v) is the number's text after a blank, or after its minus
+// decimal_text(value) is the number's text after a blank, or after its minus
 // sign when it is negative.
 std::string decimal_text(int value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
 
-// print_number(v) prints the decimal text followed by one blank.
+// print_number(value) prints the decimal text followed by one blank.
 void print_number(int value) { console::print(decimal_text(value) + " "); }

@@ -27,8 +27,8 @@ void show_message(int n);
 // messages 113..119.
 void load_piece_letters();
 
-// decimal_text(v): a blank (or a minus sign) followed by the digits.
+// decimal_text(value): a blank (or a minus sign) followed by the digits.
 std::string decimal_text(int value);
 
-// print_number(v): the decimal text followed by one blank.
+// print_number(value): the decimal text followed by one blank.
 void print_number(int value);

@@ -68,7 +68,8 @@ void draw_cell(int row, int column, uint8_t code) {
     }
 }
 
-// floor_div(n, d) divides rounding toward minus infinity (d > 0).
+// floor_div(numerator, denominator) divides rounding toward minus infinity
+// (denominator > 0).
 int64_t floor_div(int64_t numerator, int64_t denominator) {
     int64_t quotient = numerator / denominator;
     if ((numerator % denominator != 0) && (numerator < 0)) --quotient;

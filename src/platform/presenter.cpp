@@ -151,7 +151,7 @@ void refresh() {
     if (mode == Mode::window) window_hooks.refresh();
 }
 
-// wait_events(ms) sleeps in the window until an event or the time is up.
+// wait_events(milliseconds) sleeps in the window until an event or the time is up.
 void wait_events(int milliseconds) {
     if (mode == Mode::window && milliseconds > 0) window_hooks.wait_events(milliseconds);
 }

@@ -42,7 +42,7 @@ struct WindowHooks {
 void install_window(const WindowHooks& hooks);
 bool window_active();
 
-// wait_events(ms) sleeps in the window until an event comes or the time is
+// wait_events(milliseconds) sleeps in the window until an event comes or the time is
 // up; it returns at once without a window.
 void wait_events(int milliseconds);
 

@@ -232,7 +232,7 @@ void window_refresh() {
     }
 }
 
-// window_wait_events(ms) sleeps until an event comes or the time is up,
+// window_wait_events(milliseconds) sleeps until an event comes or the time is up,
 // showing the picture first.
 void window_wait_events(int milliseconds) {
     window_refresh();

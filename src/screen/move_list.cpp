@@ -36,7 +36,7 @@ constexpr long LONGEST_OVERTIME = 9L * 3600 + 59 * 60 + 59;
 // offset 0 level_seconds, 1 level_moves, 2 level_depth.
 int level_record(int offset) { return read_level_record(level + offset); }
 
-// two_digits(v) is v in 0..99 as two digits with a leading zero.
+// two_digits(value) is value in 0..99 as two digits with a leading zero.
 std::string two_digits(long value) {
     std::string text(2, '0');
     text[0] = static_cast<char>('0' + value / 10);

@@ -143,7 +143,7 @@ bool read_full_move(const std::string& text, ScratchPosition& pos, std::string& 
     return true;
 }
 
-// take_slot(list, type, side) gives the piece of the type its entry: the king
+// take_slot(list, type) gives the piece of the type its entry: the king
 // slot 0, the others their own slots in order (pawns 8 upwards), then the
 // first free slot among 15, 14, ... 8; -1 when none is free.
 int take_slot(const PieceEntry* list, int type) {

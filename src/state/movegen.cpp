@@ -265,10 +265,8 @@ inline void castling_moves(Generator& g, const PieceEntry* list) {
 
 void (*full_list_stop)(bool at_cursor) = nullptr;
 
-// generate_moves(mode) writes the moves of the side to move at depth ply
-// from ply_first_move[ply] on and stores the new top in ply_first_move[ply
-// + 1]; mode > 0 gives all moves, mode <= 0 only captures, promotions, en
-// passant and castling.
+// generate_moves(mode) runs one Generator over the piece list of the side
+// to move, then adds en passant and castling (the contract is in rules.h).
 void generate_moves(int mode) {
     // Step 1. Start this depth's block where the parent's ended; the
     // mobility of this depth starts from 0.
@@ -283,29 +281,29 @@ void generate_moves(int mode) {
         enter_piece(g, f);
         const int type = std::abs(list[slot].code);
         if (type == PAWN) {
-            // Steps 4 and 5. Pawn steps, double steps, captures, promotions.
+            // Step 3. Pawn steps, double steps, captures, promotions.
             if (g.side > 0)
                 white_pawn_moves(g, f, all);
             else
                 black_pawn_moves(g, f, all);
         } else {
-            // Step 3. Every other piece along the directions of its rule.
+            // Step 4. Every other piece along the directions of its rule.
             piece_moves(g, f, type, all);
         }
     }
 
-    // Step 6. En passant onto this depth's target square.
+    // Step 5. En passant onto this depth's target square.
     en_passant_moves(g);
 
-    // Step 7. Castling, in either mode.
+    // Step 6. Castling, in either mode.
     castling_moves(g, list);
 
-    // Step 8. The block ends at the new top.
+    // Step 7. The block ends at the new top.
     close_generator(g);
     ply_first_move[ply + 1] = move_list_top;
 }
 
-// add_quiet_move(f, q) adds the move f-q to an empty square with detail 0
+// add_quiet_move(from, to) adds the move from-to to an empty square with detail 0
 // and its ordering bonus; a rook or bishop move counts into the mobility.
 void add_quiet_move(int from, int to) {
     Generator g = open_generator(move_list_top, mobility[ply]);
@@ -314,7 +312,7 @@ void add_quiet_move(int from, int to) {
     close_generator(g);
 }
 
-// add_capture(f, q) adds the capture of the piece on q unless it is a king:
+// add_capture(from, to) adds the capture of the piece on to unless it is a king:
 // detail is the captured type, the score its value less an eighth of the
 // capturer's, plus 300 for a recapture and the ordering bonus.
 void add_capture(int from, int to) {
@@ -324,8 +322,8 @@ void add_capture(int from, int to) {
     close_generator(g);
 }
 
-// add_promotions(f, q) adds the four promotions of the pawn on f moving to
-// q; none when q holds a king.
+// add_promotions(from, to) adds the four promotions of the pawn on from
+// moving to to; none when to holds a king.
 void add_promotions(int from, int to) {
     Generator g = open_generator(move_list_top, mobility[ply]);
     enter_piece(g, from);
@@ -333,8 +331,9 @@ void add_promotions(int from, int to) {
     close_generator(g);
 }
 
-// add_en_passant(f, q, c) adds the en passant capture of the pawn on c,
-// with detail 100 x c + 1 and the fixed score 100.
+// add_en_passant(from, to, captured_square) adds the en passant capture of
+// the pawn on captured_square, with detail 100 x captured_square + 1 and the
+// fixed score 100.
 void add_en_passant(int from, int to, int captured_square) {
     Generator g = open_generator(move_list_top, mobility[ply]);
     en_passant(g, from, to, captured_square);
