@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "state/square.h"  // square_name and parse_square used to live here
 
 // set_cursor_square(square) moves the board cursor to the square, 0 (or
 // any cell that is no square) hiding it; the hatch follows on the screen.

@@ -1,8 +1,6 @@
 // Start-up and shut-down.
 #pragma once
 
-#include "files/data_files.h"  // the channels and records used to live here
-
 // start_program() brings the program up and enters the command loop.
 [[noreturn]] void start_program();
 
