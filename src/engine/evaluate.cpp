@@ -9,6 +9,7 @@
 
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 
 ColourCounts pawn_attacks[120];
 ColourCounts pawns_on_file[10];
@@ -29,8 +30,8 @@ bool promoted_piece_seen;
 // add16(sum, term) adds the term to a 16-bit sum, keeping it in 16 bits.
 inline void add16(int16_t& sum, int term) { sum = wrap16(sum + term); }
 
-inline int rank_digit(int square) { return square / 10; }  // 2 on rank 1 .. 9 on rank 8
-inline int file_of(int square) { return square % 10; }     // 1 for a .. 8 for h
+// rank_digit(square) is the square's tens digit: 2 on rank 1 .. 9 on rank 8.
+inline int rank_digit(int square) { return square / 10; }
 
 // own(counts, side) is the count of the side's colour.
 inline int16_t own(const ColourCounts& counts, int side) { return side > 0 ? counts.white : counts.black; }
