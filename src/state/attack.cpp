@@ -58,3 +58,9 @@ int is_square_attacked(int square, int by_side) {
     // Step 4. No attacker.
     return 0;
 }
+
+// is_line_attacked(square, direction, by_side) is the line test of one
+// direction on its own.
+int is_line_attacked(int square, int direction, int by_side) {
+    return line_attacks(board + square, direction, by_side) ? 1 : 0;
+}

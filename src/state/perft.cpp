@@ -18,7 +18,21 @@ constexpr int LAST_SAFE_START = MOVE_LIST_SIZE - MOST_MOVES_OF_A_POSITION;
 
 bool list_ran_out = false;  // set when a deep perft would overrun the move list
 
-// count_paths(depth) is perft below the current position, depth >= 1.
+// shields[p][cell] marks, at depth p, a piece of the side to move that stands
+// first on some of its king's eight lines, one bit per line. Only moving such
+// a piece can open a line onto a king that is not in check: other moves of
+// pieces other than the king leave every line, pawn and knight square of the
+// king as it was or block it further. Each node clears the cells it marked.
+uint8_t shields[MAX_PLY][BOARD_CELLS];
+
+// is_en_passant(detail) tells a capture en passant (100 x square + 1), which
+// also empties a square beside the mover's path.
+inline bool is_en_passant(int detail) { return detail >= 100 && detail % 100 != 0; }
+
+// count_paths(depth) is perft below the current position, depth >= 1. A
+// move is legal when it leaves the mover's king unattacked: the full attack
+// test decides for king moves, en passant and moves out of check; for any
+// other move only the lines the moved piece shielded can have opened.
 uint64_t count_paths(int depth) {
     if (ply_first_move[ply] > LAST_SAFE_START) {
         list_ran_out = true;
@@ -27,13 +41,44 @@ uint64_t count_paths(int depth) {
     generate_moves(1);
     const int first = ply_first_move[ply];
     const int last = ply_first_move[ply + 1];
+
+    const int side = side_to_move;
+    const int enemy = -side;
+    const int king = pieces_of(side)[0].square;
+    const bool in_check = is_square_attacked(king, enemy) != 0;
+    uint8_t* shield = shields[ply];
+    int marked[8];
+    int marked_count = 0;
+    if (!in_check) {
+        for (int i = 0; i < 8; ++i) {
+            const int step = direction_table[i];
+            int cell = king + step;
+            while (board[cell] == EMPTY) cell += step;
+            const int type = board[cell] * side;
+            if (type < PAWN || type > KING) continue;
+            if (shield[cell] == 0) marked[marked_count++] = cell;
+            shield[cell] = static_cast<uint8_t>(shield[cell] | (1u << i));
+        }
+    }
+
     uint64_t paths = 0;
     for (int i = first; i < last; ++i) {
+        const MoveRecord& record = move_list[i];
+        const int from = record.code / 100;
         make_move(i);
-        if (mover_king_safe()) paths += depth == 1 ? 1 : count_paths(depth - 1);
+        bool safe;
+        if (in_check || from == king || is_en_passant(record.detail)) {
+            safe = mover_king_safe();
+        } else {
+            safe = true;
+            for (unsigned lines = shield[from]; lines != 0 && safe; lines &= lines - 1)
+                safe = is_line_attacked(king, __builtin_ctz(lines), enemy) == 0;
+        }
+        if (safe) paths += depth == 1 ? 1 : count_paths(depth - 1);
         unmake_move(i);
         if (list_ran_out) break;  // the count is lost anyway: unwind at once
     }
+    for (int k = 0; k < marked_count; ++k) shield[marked[k]] = 0;
     return paths;
 }
 

@@ -39,3 +39,9 @@ void commit_ply();
 // is_square_attacked(square, by_side) returns 1 if a piece of by_side
 // attacks the playing square, else 0.
 int is_square_attacked(int square, int by_side);
+
+// is_line_attacked(square, direction, by_side) returns 1 if the first piece
+// met from the square along direction_table[direction] (0..7) is a piece of
+// by_side that attacks the square along that line: the same test
+// is_square_attacked makes for each of its eight lines.
+int is_line_attacked(int square, int direction, int by_side);
