@@ -43,6 +43,11 @@ inline DecodedMove decode_detail(int detail) {
 // slot.
 int8_t slot_seen[2][BOARD_CELLS];
 
+// moved_slot[p] is the slot of the mover of the move that led to depth p, as
+// make found it; unmake uses it when that entry still stands on the move's
+// destination (it always does unless the lists were changed in between).
+int8_t moved_slot[MAX_PLY + 1];
+
 // seen_of(side) is the side's row of slot_seen.
 inline int8_t* seen_of(int side) { return slot_seen[side > 0 ? 0 : 1]; }
 
@@ -94,6 +99,7 @@ void make_move(int index) {
     const int mover_slot = find_slot(own, own_seen, 0, from);
     PieceEntry& mover = own[mover_slot];
     own_seen[to] = static_cast<int8_t>(mover_slot);
+    moved_slot[p] = static_cast<int8_t>(mover_slot);
     mover.square = static_cast<int16_t>(to);
     mover.move_count = wrap16(mover.move_count + 1);
 
@@ -181,7 +187,8 @@ void unmake_move(int index) {
     const int to = static_cast<int>(code - 100 * (code / 100));
 
     // Step 3. The mover's entry goes back.
-    const int mover_slot = find_slot(own, own_seen, 0, to);
+    int mover_slot = moved_slot[p];
+    if (own[mover_slot].square != to) mover_slot = find_slot(own, own_seen, 0, to);
     PieceEntry& mover = own[mover_slot];
     own_seen[from] = static_cast<int8_t>(mover_slot);
     mover.square = static_cast<int16_t>(from);
