@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "rules_support.h"
+#include "chess_support.h"
 
-using namespace rules_test;
+using namespace chess_test;
 
 namespace {
 
