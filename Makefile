@@ -1,48 +1,38 @@
-# The two commands of a fresh machine: `make play` and `make test`.
+# The two commands of a fresh machine: `make play` and `make test` (on a
+# machine without make, ./play.sh and ./test.sh install it and run these).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
            libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 evilwm \
            stockfish
 
-.PHONY: play test build deps match-deps sanitize clean
+.PHONY: play test build configure deps match-deps sanitize clean
 
-play: build
+# Only the game is built for playing; the tests are built by `make test`.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	mkdir -p play
 	cd play && $(abspath $(BUILD))/tarnolis
 
-test: build
+test: build match-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
-build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Installs the Debian packages that are missing (as root), or names them.
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+# Installs the Debian packages that are missing (as root), or names the
+# command that does.
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "installing:" $$missing; \
-	    export DEBIAN_FRONTEND=noninteractive; \
-	    apt-get update -q && apt-get install -y -q $$missing; \
-	  else \
-	    echo "missing packages; run:"; echo "  sudo apt-get install -y" $$missing; exit 1; \
-	  fi; \
-	fi
-	@$(MAKE) --no-print-directory match-deps
+	@sh tools/deps.sh
 
 # The match runner needs node and npm (Debian's, unless some node is on the
 # PATH already) and its one package, installed from the lock file.
-match-deps:
+match-deps: deps
 	@if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "installing: nodejs npm"; \
-	    export DEBIAN_FRONTEND=noninteractive; \
-	    apt-get update -q && apt-get install -y -q nodejs npm; \
-	  else \
-	    echo "node or npm missing; run:"; echo "  sudo apt-get install -y nodejs npm"; exit 1; \
-	  fi; \
+	  sh tools/deps.sh nodejs npm; \
 	fi
 	@[ -f tools/match/node_modules/chess.js/package.json ] || \
 	  (cd tools/match && npm ci --no-audit --no-fund --loglevel=error)

@@ -1,0 +1,7 @@
+#!/bin/sh
+# ./test.sh: builds everything and runs the tests, as `make test` does. On a
+# fresh machine it first installs what is missing, make included.
+set -eu
+cd "$(dirname "$0")"
+sh tools/deps.sh
+exec make test "$@"

@@ -1,0 +1,69 @@
+#!/bin/bash
+# Setting up on a new machine: a user who is not root and lacks a package is
+# told the exact command that installs it (with sudo where there is sudo),
+# and `make play` builds the game alone, not the test programs.
+#
+# Usage: script_setup.sh TARNOLIS_BINARY SOURCE_DIR
+set -u
+
+source_dir=$(readlink -f "$2")
+work=$(mktemp -d /tmp/tarnolis-setup-XXXXXX)
+chmod 755 "$work"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# as_user COMMAND...: runs the command as a user who is not root.
+as_user() {
+    if [ "$(id -u)" = 0 ]; then
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+    else
+        "$@"
+    fi
+}
+
+# Step 1. A PATH with only the tools deps.sh uses, and one with a sudo too.
+mkdir -p "$work/bare" "$work/with-sudo"
+for tool in sh dirname sed dpkg-query id; do
+    ln -s "$(command -v "$tool")" "$work/bare/$tool"
+    ln -s "$(command -v "$tool")" "$work/with-sudo/$tool"
+done
+printf '#!/bin/sh\nexit 1\n' > "$work/with-sudo/sudo"
+chmod 755 "$work/with-sudo/sudo"
+
+# Step 2. A missing package as a user: status 1 and the exact command.
+check_user_message() {  # PATH directory, expected command line
+    local out status
+    out=$(as_user env PATH="$1" sh "$source_dir/tools/deps.sh" make tarnolis-no-such-package 2>&1)
+    status=$?
+    [ "$status" = 1 ] || fail "deps.sh as a user ended with status $status, not 1: $out"
+    case "$out" in
+        *"$2"*) ;;
+        *) fail "deps.sh as a user did not print '$2': $out" ;;
+    esac
+    case "$out" in
+        *"installing"*) fail "deps.sh as a user tried to install: $out" ;;
+    esac
+}
+check_user_message "$work/with-sudo" "sudo apt-get update && sudo apt-get install -y tarnolis-no-such-package"
+check_user_message "$work/bare" "su -c 'apt-get update && apt-get install -y tarnolis-no-such-package'"
+
+# Step 3. Nothing missing: status 0 and silence.
+out=$(as_user env PATH="$work/bare" sh "$source_dir/tools/deps.sh" sed 2>&1)
+status=$?
+[ "$status" = 0 ] && [ -z "$out" ] || fail "deps.sh with nothing missing: status $status, output '$out'"
+
+# Step 4. What `make play` would run: the game's target only.
+if command -v make >/dev/null 2>&1; then
+    plan=$(make -n -C "$source_dir" play BUILD="$work/build" JOBS=2)
+    echo "$plan" | grep -q -- "--build $work/build -j 2 --target tarnolis\$" ||
+        fail "make play does not build the game's target alone: $plan"
+    if echo "$plan" | grep -q -- "--build $work/build -j 2\$"; then
+        fail "make play builds everything, the tests too: $plan"
+    fi
+fi
+
+[ "$failures" = 0 ] && echo "PASS" || exit 1
