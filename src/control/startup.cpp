@@ -174,6 +174,7 @@ void load_position(int mode) {
         book_node = 1;
     }
     position_from_records(records);
+    start_half_move_count = half_move_count;
     show_damage_notice();
 
     // Step 4. A new game ends here.

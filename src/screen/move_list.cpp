@@ -59,7 +59,8 @@ std::string level_description() {
 char letter_of(int type) { return (type >= 0 && type <= KING) ? piece_letter[type] : ' '; }
 
 // half_move_text(k) is the entry of half-move k of the game record: "  0-0"
-// or " 0-0-0" for castling, otherwise the piece letter (a blank for "P"),
+// or " 0-0-0" for castling, otherwise the piece letter (a blank for a pawn,
+// whatever its letter in the language),
 // the from-square, ":" for a capture or "-", the to-square and the letter of
 // a promotion piece.
 std::string half_move_text(int k) {
@@ -83,8 +84,7 @@ std::string half_move_text(int k) {
     if (detail == 7) return "  0-0";
     if (detail == 8) return " 0-0-0";
     std::string text;
-    char letter = letter_of(piece);
-    text += letter == 'P' ? ' ' : letter;
+    text += piece == PAWN ? ' ' : letter_of(piece);
     text += square_name(from);
     text += captured >= 1 ? ":" : "-";
     text += square_name(to);
@@ -119,8 +119,9 @@ void show_move_list() {
             console::set_colour(BLACK_COLOUR);
             console::locate((shown - 1) / 2 + LIST_FIRST_ROW, 70);
         }
-        // Step 3. The half-move itself.
-        console::print(half_move_text(k));
+        // Step 3. The half-move itself; one before the start position (white's
+        // first of a set-up game with black to move) was never played.
+        console::print(k <= start_half_move_count ? std::string("  ...") : half_move_text(k));
     }
 }
 

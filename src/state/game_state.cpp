@@ -23,6 +23,7 @@ int16_t mobility[MAX_PLY];                 /* square values reached by quiet roo
 int16_t side_to_move;                      /* 1 white, -1 black */
 int16_t ply;                               /* depth below the position on the board */
 int16_t half_move_count;                   /* half-moves made since the start position */
+int16_t start_half_move_count;             /* half_move_count of that start position (1: black began) */
 int16_t last_move_index;                   /* move_list index made last by make_move */
 int16_t play_mode;                         /* 0 computer plays both, 1 answers, 2 only on request */
 int16_t white_clock;                       /* seconds used by white */
@@ -72,6 +73,7 @@ void reset_game_state() {
     side_to_move = WHITE;
     ply = 0;
     half_move_count = 0;
+    start_half_move_count = 0;
     last_move_index = 0;
     play_mode = 1;
     white_clock = 0;

@@ -79,6 +79,7 @@ extern int16_t mobility[MAX_PLY];
 extern int16_t side_to_move;
 extern int16_t ply;
 extern int16_t half_move_count;
+extern int16_t start_half_move_count;  // half_move_count of the position the game started from
 extern int16_t last_move_index;
 extern int16_t play_mode;
 extern int16_t white_clock;
@@ -113,6 +114,16 @@ inline PieceEntry* pieces_of(int side) { return side > 0 ? white_pieces : black_
 
 // Truncates a result to 16 bits, for the sums the program keeps in 16 bits.
 inline int16_t wrap16(int value) { return static_cast<int16_t>(value); }
+
+// CLOCK_LIMIT is the most seconds a clock holds; clock_sum(clock, seconds)
+// adds a time to a clock and stops at the limit instead of wrapping round
+// to a negative time (a turn left overnight), so the count-up clocks'
+// six-hour rule then starts them again.
+constexpr int CLOCK_LIMIT = 32767;
+inline int16_t clock_sum(int clock, int seconds) {
+    const int sum = clock + seconds;
+    return static_cast<int16_t>(sum > CLOCK_LIMIT ? CLOCK_LIMIT : sum < -CLOCK_LIMIT ? -CLOCK_LIMIT : sum);
+}
 
 // Rounds an elapsed time to the nearest integer, halves to even.
 int16_t round_half_even(double seconds);
