@@ -172,12 +172,23 @@ TEST_F(MoveListTest, EntriesForEveryKindOfMove) {
     EXPECT_EQ(cell_colour(13, 70), 12);
 }
 
-TEST_F(MoveListTest, PawnLettersOtherThanPAreShown) {
-    piece_letter[PAWN] = 'B';  // the German pawn
+TEST_F(MoveListTest, ThePawnHasNoLetterInAnyLanguage) {
     store(1, 3555, PAWN, 4500);
     half_move_count = 1;
+    for (char letter : {'P', 'B'}) {  // English and Czech, German
+        piece_letter[PAWN] = letter;
+        show_status_and_moves(1);
+        EXPECT_EQ(text(11, 55, 65), "  1.  e2-e4") << letter;
+    }
+}
+
+TEST_F(MoveListTest, ASetUpGameWithBlackToMoveShowsWhitesFirstHalfMoveAsDots) {
+    store(1, 3555, PAWN, 4500);  // left over from an older game
+    store(2, 8464, PAWN, 7400);
+    half_move_count = 2;
+    start_half_move_count = 1;
     show_status_and_moves(1);
-    EXPECT_EQ(text(11, 55, 65), "  1. Be2-e4");
+    EXPECT_EQ(text(11, 55, 76), "  1.   ...      d7-d5 ");
 }
 
 TEST_F(MoveListTest, MoveNumbersTenAndHundredGrowToTheLeft) {

@@ -334,6 +334,7 @@ void start_game_record() {
     save_set_up_position();
     record_file::write_int(CH_GAME, GAME_START_FLAG, FROM_SET_UP_POSITION);
     record_file::write_int(CH_GAME, GAME_COUNT, half_move_count);
+    start_half_move_count = half_move_count;
 }
 
 // reset_clocks() starts both clocks again and stores them.
