@@ -98,15 +98,15 @@ TEST_F(CommandLoopTest, CtrlKLeavesTheBook) {
     EXPECT_EQ(text, "E2");
 }
 
-TEST_F(CommandLoopTest, TurnTimeIsRoundedHalfToEvenAndCrossesMidnight) {
+TEST_F(CommandLoopTest, TurnTimeIsRoundedHalfToEvenAndHeldWithinWhatAClockHolds) {
     struct Case {
-        float start;
-        float now;
+        double start;
+        double now;
         int seconds;
     };
     const Case cases[] = {
-        {100.0f, 100.0f, 0}, {100.0f, 110.5f, 10}, {100.0f, 111.5f, 12}, {100.0f, 110.75f, 11},
-        {86390.0f, 20.0f, 30}, {86399.5f, 0.5f, 1}, {86000.0f, 86000.0f, 0},
+        {100.0, 100.0, 0},   {100.0, 110.5, 10},    {100.0, 111.5, 12}, {100.0, 110.75, 11},
+        {0.0, 32767.0, 32767}, {5.0, 36005.0, 32767}, {0.0, 1e9, 32767},  {100.0, 40.0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(turn_seconds(c.start, c.now), c.seconds) << c.start << " " << c.now;
 }
@@ -181,8 +181,7 @@ TEST_F(CommandLoopTest, PromptDrawsARandomNumberOnEveryEmptyPoll) {
     // the prompt draws nothing).
     start_script("e2e4<Enter>");
     random_gen::seed(12345);
-    float turn_start = sys_clock::seconds_since_midnight();
-    EXPECT_EQ(read_input(turn_start), "E2E4");
+    EXPECT_EQ(read_input(), "E2E4");
     float drawn = random_gen::next();
     random_gen::seed(12345);
     for (int n = 0; n < 4; ++n) random_gen::next();

@@ -408,7 +408,7 @@ TEST(EditorRun, SetUpPositionIsPlayedStoredAndResumed) {
               "(wKe1,Ra1,Rh1,Pa2,Pb2,Pc2,Pd2,Pf2,Pg2,Ph2,Pe4,Qc5; sKe8,Pd4)\n"
               "  1.    ... \t    d4xe3\n"
               "  2.    f2xe3\t   Ke8-d8\n"
-              "  3.     0-0 \t");
+              "  3.     0-0 \t\n");
 
     // The game from it: d4 takes e4 en passant, f2 takes back, the black
     // king steps to d8 and the white king castles short; stored as half-moves

@@ -191,7 +191,7 @@ TEST_F(GameRun, GameTypedMoveByMoveIsStoredPrintedAndResumed) {
               "  9.    d2-d3\t    h4-h3\n"
               " 10.   Nb1-c3\t    h3xg2\n"
               " 11.    a2-a3\t   Qg2xf1Q\n"
-              " 12.   Kg1xf1\t");
+              " 12.   Kg1xf1\t\n");  // EN ends the open line
 
     // The final position: the promoted knight on h8, the white king on f1.
     Screen played = screen("full_game.keys");
@@ -503,4 +503,32 @@ TEST_F(GameRun, EvaluationCommandShowsTheScoreOfTheSideToMove) {
     EXPECT_EQ(black_to_move.text(27, 55, 70), "Evaluation:-21  ");
     EXPECT_EQ(black_to_move.colour(27, 55), 7);
     EXPECT_EQ(screen("evaluation.keys").text(27, 55, 70), "Evaluation: 0   ");
+}
+
+// Each sitting's printed moves start on a line of their own: EN ends an
+// open line, and a file left inside a line (the last sitting was killed
+// before black's move) gets its line end first.
+TEST_F(GameRun, PrintedRecordStartsEachSittingOnALineOfItsOwn) {
+    write_settings(2, 1);
+    write_records("aktuagam.tnl", {1, 0, 3555, 1, 4500});
+    write_file("printer.txt", "  1.    e2-e4\t");
+    write_file("sitting.keys", "<wait>e7e5<Enter><wait>g1f3<Enter><wait>");
+    ASSERT_EQ(run("./sitting.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(read_file("printer.txt"),
+              "  1.    e2-e4\t\n"
+              "  1.    ... \t    e7-e5\n"
+              "  2.   Ng1-f3\t\n");
+}
+
+// A turn longer than a clock holds stops at 32767 seconds, which the
+// count-up clocks' six-hour rule then starts again from 0.
+TEST_F(GameRun, ATurnLeftOvernightDoesNotWrapTheClock) {
+    write_settings(2, 0);
+    write_file("overnight.keys", "<wait><sleep:36000>e2e4<Enter><wait>");
+    ASSERT_EQ(run("./overnight.keys"), 0);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(records("aktuagam.tnl")[1], 1);
+    EXPECT_EQ(records("tarnolis.ini")[8], 0);
+    EXPECT_EQ(screen("./overnight.keys").text(9, 58, 65), " 0:00:00");
 }

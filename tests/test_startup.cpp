@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -510,6 +512,39 @@ TEST_F(StartupTest, ReplayWithoutMovesOrWithARefusedMoveEndsCleanly) {
     EXPECT_EQ(board[64], -PAWN);
 }
 
+
+// A replay stopped half-way (the program killed while it starts up) leaves
+// the stored game whole: replaying writes nothing into the game record, so
+// the next start finds every move again.
+TEST_F(StartupTest, AReplayStoppedHalfWayLeavesTheStoredGameWhole) {
+    const int moves[6][3] = {{3555, 1, 4500}, {8565, 1, 7500}, {2746, 4, 0},
+                             {9273, 4, 0},    {2653, 3, 0},    {9776, 4, 0}};
+    set_game(1, 6);
+    set_game(2, 0);
+    for (int k = 1; k <= 6; ++k)
+        for (int n = 0; n < 3; ++n) set_game(3 * k + n, moves[k - 1][n]);
+    const std::string stored = read_file("aktuagam.tnl");
+    load_default_evaluation_tables();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed just after the second write of the count, as a SIGKILL
+        // between two replayed moves would.
+        int count_writes = 0;
+        record_file::set_write_fault([&](const std::string& path, int record) {
+            if (path == GAME_FILE && record == 1 && ++count_writes == 2) _exit(3);
+            return 0;
+        });
+        load_position(0);
+        _exit(half_move_count == 6 ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: stopped while writing the game record; 4: the replay fell short";
+    EXPECT_EQ(read_file("aktuagam.tnl"), stored);
+}
 
 // Randomly damaged position files never leave an unsound position behind,
 // and every move generated in what is loaded can be made and taken back.

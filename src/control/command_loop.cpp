@@ -46,8 +46,8 @@ enum class Entry { turn_start, prompt };
 
 // ---- prototypes ----
 
-Entry run_command(const std::string& text, float& turn_start);
-Entry play_user_move(const std::string& text, float& turn_start);
+Entry run_command(const std::string& text, double& turn_start);
+Entry play_user_move(const std::string& text, double& turn_start);
 void computer_turn();
 void show_evaluation();
 void next_play_mode();
@@ -105,7 +105,7 @@ void computer_turn() {
 // towards the next try. A played move is charged to the mover's clock,
 // which is stored at once; then the computer answers unless the user plays
 // both sides, in which case the other side's turn begins at once.
-Entry play_user_move(const std::string& text, float& turn_start) {
+Entry play_user_move(const std::string& text, double& turn_start) {
     int played = play_move_text(text);
     flush_keyboard();
     if (played == 0) {
@@ -114,11 +114,11 @@ Entry play_user_move(const std::string& text, float& turn_start) {
         return Entry::prompt;
     }
     draw_board();
-    int16_t seconds = turn_seconds(turn_start, sys_clock::seconds_since_midnight());
+    int16_t seconds = turn_seconds(turn_start, sys_clock::elapsed());
     if (side_to_move == BLACK) {
-        white_clock = wrap16(white_clock + seconds);
+        white_clock = clock_sum(white_clock, seconds);
     } else {
-        black_clock = wrap16(black_clock + seconds);
+        black_clock = clock_sum(black_clock, seconds);
     }
     // The clocks are stored as soon as they change, so the time of this
     // move is not lost when the program ends before the next one.
@@ -127,7 +127,7 @@ Entry play_user_move(const std::string& text, float& turn_start) {
     show_clocks();
     if (play_mode >= 2) {
         // Each side's clock counts only its own thinking time.
-        turn_start = sys_clock::seconds_since_midnight();
+        turn_start = sys_clock::elapsed();
         return Entry::prompt;
     }
     computer_turn();
@@ -136,8 +136,11 @@ Entry play_user_move(const std::string& text, float& turn_start) {
 
 // run_command(text, turn_start) runs a submitted text: one of the two-letter
 // commands, or else a move. It tells where the loop goes on.
-Entry run_command(const std::string& text, float& turn_start) {
-    if (text == "EN") quit_program();
+Entry run_command(const std::string& text, double& turn_start) {
+    if (text == "EN") {
+        close_record_line();  // the next sitting's moves start on a line of their own
+        quit_program();
+    }
     if (text == "AN") {
         close_record_line();
         load_position(1);
@@ -209,21 +212,17 @@ Entry run_command(const std::string& text, float& turn_start) {
 
 }  // namespace
 
-// read_input(turn_start) shows the prompt and collects keys until a text is
-// submitted, which it returns. turn_start is moved back a day when midnight
-// has passed since it was taken.
-std::string read_input(float& turn_start) {
-    // Step 1. Midnight since the turn began.
-    if (sys_clock::seconds_since_midnight() < turn_start) turn_start -= sys_clock::DAY_SECONDS;
-
-    // Step 2. The status lines and the move list; keys typed before the
+// read_input() shows the prompt and collects keys until a text is
+// submitted, which it returns.
+std::string read_input() {
+    // Step 1. The status lines and the move list; keys typed before the
     // prompt are dropped.
     console::set_colour(console::LIGHT_GREY);
     show_status_and_moves(1);
     search_stop = 0;
     flush_keyboard();
 
-    // Step 3. The empty prompt.
+    // Step 2. The empty prompt.
     keyboard::set_context(keyboard::Context::command_prompt);
     clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
     console::locate(PROMPT_ROW, PROMPT_COLUMN);
@@ -231,7 +230,7 @@ std::string read_input(float& turn_start) {
     console::print(":");
     std::string text;
 
-    // Step 4. Keys until the text is submitted.
+    // Step 3. Keys until the text is submitted.
     for (;;) {
         int key = read_key();
         if (key == 0) {
@@ -262,17 +261,19 @@ std::string read_input(float& turn_start) {
 }
 
 // command_loop() runs the program until the command EN: at Entry::turn_start
-// the clocks are shown and turn_start is read; at Entry::prompt (and after
-// it) a text is collected and run.
+// the clocks are shown and the elapsed clock is read into turn_start; at
+// Entry::prompt (and after it) a text is collected and run. Turn times are
+// differences of the elapsed clock, so midnight and daylight-saving changes
+// charge nothing.
 void command_loop() {
     Entry entry = Entry::turn_start;
-    float turn_start = 0;
+    double turn_start = 0;
     for (;;) {
         if (entry == Entry::turn_start) {
             show_clocks();
-            turn_start = sys_clock::seconds_since_midnight();
+            turn_start = sys_clock::elapsed();
         }
-        std::string text = read_input(turn_start);
+        std::string text = read_input();
         entry = run_command(text, turn_start);
     }
 }
@@ -343,10 +344,12 @@ bool prompt_key(int key, std::string& text) {
 }
 
 // turn_seconds(start, now) is the time from start to now in whole seconds,
-// halves rounded to even; a clock below the start has passed midnight.
-int16_t turn_seconds(float start, float now) {
-    float elapsed = now - start;
-    if (now < start) elapsed += sys_clock::DAY_SECONDS;
+// halves rounded to even; a time beyond what a clock holds is the most it
+// holds, and a reading before the start is no time.
+int16_t turn_seconds(double start, double now) {
+    const double elapsed = now - start;
+    if (!(elapsed > 0)) return 0;
+    if (elapsed >= CLOCK_LIMIT) return static_cast<int16_t>(CLOCK_LIMIT);
     return round_half_even(elapsed);
 }
 

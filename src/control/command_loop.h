@@ -6,10 +6,9 @@
 
 [[noreturn]] void command_loop();
 
-// read_input(turn_start) shows the prompt and collects keys until a text is
-// submitted, which it returns; every empty poll draws a random number. The
-// turn's start time is moved back a day when midnight has passed since it.
-std::string read_input(float& turn_start);
+// read_input() shows the prompt and collects keys until a text is
+// submitted, which it returns; every empty poll draws a random number.
+std::string read_input();
 
 // read_key() polls the keyboard once (key codes of keyboard.h); arrow keys
 // also move the board cursor through handle_cursor_key.
@@ -26,7 +25,7 @@ void delete_last_char(std::string& text);
 // keys); true when the text is to be submitted.
 bool prompt_key(int key, std::string& text);
 
-// turn_seconds(start, now) is the time from start to now on the clock of
-// seconds since midnight, across midnight too, rounded to whole seconds
-// with halves to even.
-int16_t turn_seconds(float start, float now);
+// turn_seconds(start, now) is the time from start to now, two readings of
+// sys_clock::elapsed(), rounded to whole seconds with halves to even and
+// held within 0..32767, what a clock can hold.
+int16_t turn_seconds(double start, double now);

@@ -104,8 +104,8 @@ std::string key_text(int key) {
 // key's text is appended to the move text. Without a key the text stays as
 // it is, which chooses the queen.
 void ask_promotion_piece(std::string& text) {
-    // Step 1. Note the start of the wait.
-    float start = sys_clock::seconds_since_midnight();
+    // Step 1. Note the start of the wait on the elapsed clock.
+    const double start = sys_clock::elapsed();
 
     // Step 2. The prompt, on a prompt line cleared of the typed text:
     // message 65, then the four letters in brackets.
@@ -117,11 +117,10 @@ void ask_promotion_piece(std::string& text) {
     letters += ") ?";
     console::print(letters);
 
-    // Step 3. Poll the keyboard until a key comes or the time is up; the
-    // clock passing midnight does not end or lengthen the wait.
+    // Step 3. Poll the keyboard until a key comes or the time is up;
+    // neither midnight nor a daylight-saving change ends or lengthens it.
     keyboard::KeyLoop loop(keyboard::Context::question);
     for (;;) {
-        if (sys_clock::seconds_since_midnight() < start) start -= sys_clock::DAY_SECONDS;
         int key = keyboard::poll();
         if (key != 0) {
             std::string typed = key_text(key);
@@ -130,7 +129,7 @@ void ask_promotion_piece(std::string& text) {
                 return;
             }
         }
-        if (sys_clock::seconds_since_midnight() - start > PROMOTION_WAIT) return;
+        if (sys_clock::elapsed() - start > PROMOTION_WAIT) return;
     }
 }
 
@@ -276,12 +275,16 @@ int play_move_text(std::string text) {
     // Step 11. The printed game record.
     print_move_line(i);
 
-    // Step 12. The game record: the half-move, then its count.
-    store_game_move(half_move_count, code, std::abs(board[to]), move_list[i].detail);
+    // Step 12. The game record: the half-move, then its count. A replayed
+    // move is in the record already: writing it again one half-move at a
+    // time would leave a shortened game behind a program stopped half-way.
+    if (replaying == 0) {
+        store_game_move(half_move_count, code, std::abs(board[to]), move_list[i].detail);
 
-    // Step 13. The clocks.
-    write_setting(SET_WHITE_CLOCK, white_clock);
-    write_setting(SET_BLACK_CLOCK, black_clock);
+        // Step 13. The clocks.
+        write_setting(SET_WHITE_CLOCK, white_clock);
+        write_setting(SET_BLACK_CLOCK, black_clock);
+    }
 
     // Step 14. Walk the opening book along the move.
     if (book_node != 0) book_follow(code);

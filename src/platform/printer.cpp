@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace printer {
@@ -21,6 +22,7 @@ bool printer_failed = false;                // the printer could not be written;
 // ---- prototypes ----
 
 bool open_printer();
+bool ends_inside_a_line(int fd);
 void fail(const char* what);
 void send(const char* bytes, size_t length);
 
@@ -49,7 +51,26 @@ bool open_printer() {
     }
     const int flags = ::fcntl(printer_fd, F_GETFL);
     if (flags >= 0) ::fcntl(printer_fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A file left inside a line (a run that ended before black's move) is
+    // given its line end, so this run's lines do not run on from it.
+    if (ends_inside_a_line(printer_fd) && ::write(printer_fd, "\n", 1) != 1) {
+        fail("cannot write");
+        return false;
+    }
     return true;
+}
+
+// ends_inside_a_line(fd) tells whether the printer is a file whose last
+// character is not a line feed.
+bool ends_inside_a_line(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    const int reader = ::open(printer_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0) return false;
+    char last = '\n';
+    const bool read = ::pread(reader, &last, 1, info.st_size - 1) == 1;
+    ::close(reader);
+    return read && last != '\n';
 }
 
 // send(bytes, length) writes everything or gives up on the printer.
