@@ -41,10 +41,9 @@ protected:
 TEST_F(ClockChangeTest, PromotionWaitLastsTenSecondsWhenTheTimeOfDayJumps) {
     for (double jump : {-3600.0, 3600.0}) {
         SCOPED_TRACE(jump);
-        reset_game_state();
-        load_default_evaluation_tables();
+        fresh_state();
         set_letters();
-        set_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+        set_position("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
         sys_clock::set_time_of_day(12 * 3600.0);
         const double start = sys_clock::elapsed();
         jump_after = start + 2;
