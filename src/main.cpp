@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "state/fen.h"
 #include "control/tools.h"
+#include "uci/uci_session.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr const char* USAGE =
     "                [--printer PATH]         where the printed game record goes (default tarnolis.prn)\n"
     "       tarnolis perft DEPTH [FEN]        count the move paths to DEPTH\n"
     "       tarnolis bench [DEPTH]            search the fixed positions\n"
+    "       tarnolis uci                      the engine for other chess programs (UCI)\n"
     "       tarnolis pgn | fen                the current game as PGN, the current position as FEN\n"
     "       tarnolis --help | --version\n";
 
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "bench") {
         if (argc > 3) return usage();
         return run_bench_command(argc == 3 ? argv[2] : "");
+    }
+
+    if (argc >= 2 && std::string(argv[1]) == "uci") {
+        if (argc > 2) return usage();
+        return run_uci_command();
     }
 
     bool headless = false;

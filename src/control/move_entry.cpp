@@ -218,6 +218,32 @@ void store_game_move(int k, int code, int piece, int detail) {
     if (game_record_written != nullptr) game_record_written(1);
 }
 
+// make_legal_move(i) makes move i of the current depth and takes it back
+// again, restoring last_move_index, when it leaves the mover's own king
+// attacked: 1 when the move stands, 0 when it was taken back.
+int make_legal_move(int index) {
+    const int previous_move = last_move_index;
+    make_move(index);
+    if (leaves_king_attacked()) {
+        unmake_move(index);
+        last_move_index = wrap16(previous_move);
+        return 0;
+    }
+    return 1;
+}
+
+// play_move(i) plays generated move i by the rules alone, as every front
+// of the program does: the position becomes depth 0, the move is made when
+// it is legal, and the opening book is walked along it. Nothing is shown
+// or recorded: that is the game's own part of play_move_text.
+int play_move(int index) {
+    const int code = move_list[index].code;
+    commit_ply();
+    if (make_legal_move(index) == 0) return 0;
+    if (book_node != 0) book_follow(code);
+    return 1;
+}
+
 // play_move_text(text) plays the move of the text on the game: two square
 // names in capitals ("E2E4"; castling as the king's move, "E1G1") and, for
 // a promotion, optionally the piece letter ("E7E8N"). It returns 1 when
@@ -261,16 +287,9 @@ int play_move_text(std::string text) {
     show_message(33);
     print_move_text(i);
 
-    // Step 9. Make the move.
-    int previous_move = last_move_index;
-    make_move(i);
-
-    // Step 10. A move that leaves the own king attacked is taken back.
-    if (leaves_king_attacked()) {
-        unmake_move(i);
-        last_move_index = wrap16(previous_move);
-        return 0;
-    }
+    // Steps 9 and 10. Make the move; one that leaves the own king attacked
+    // is taken back.
+    if (make_legal_move(i) == 0) return 0;
 
     // Step 11. The printed game record.
     print_move_line(i);

@@ -23,6 +23,15 @@ int handle_click(int x, int y, keyboard::Context context);
 // move_cursor_by(offset) steps cursor_square with wrap-around.
 void move_cursor_by(int offset);
 
+// make_legal_move(index) makes move_list[index] and takes it back when it
+// leaves the mover's king attacked: 1 when it stands, 0 when taken back.
+int make_legal_move(int index);
+
+// play_move(index) plays a move generated at the current depth by the rules
+// alone, with no echo and no record: commit_ply, make_legal_move, and the
+// walk of the opening book. 1 when played, 0 when the move was illegal.
+int play_move(int index);
+
 // play_move_text(text) plays a move given as "E2E4" (and an optional
 // promotion letter): 1 when played, 0 when refused.
 int play_move_text(std::string text);

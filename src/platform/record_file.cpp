@@ -162,6 +162,19 @@ bool open(int channel, const std::string& path, int record_length) {
     return true;
 }
 
+// open_memory(channel, record_length, bytes) opens a channel that no file
+// stands behind.
+bool open_memory(int channel, int record_length, std::string_view bytes) {
+    if (channel < 1 || channel >= CHANNELS || record_length < 1) return false;
+    close(channel);
+    Channel& c = channels[channel];
+    c.open = true;
+    c.record_length = record_length;
+    c.image.assign(bytes.data(), bytes.size());
+    c.refusal = "kept in memory only";
+    return true;
+}
+
 // close(channel) closes the file and forgets its image.
 void close(int channel) {
     if (channel < 1 || channel >= CHANNELS) return;

@@ -27,6 +27,10 @@ constexpr int CHANNELS = 8;  // channels 1..7 are used
 // not written opens too, and its writes are refused. False without opening
 // for a channel or record length out of range.
 bool open(int channel, const std::string& path, int record_length);
+// open_memory(channel, record_length, bytes) opens the channel on an image
+// of the given bytes that only memory holds: no file is read, created or
+// written (writes change the image and are reported as refused).
+bool open_memory(int channel, int record_length, std::string_view bytes);
 void close(int channel);
 void close_all();
 bool is_open(int channel);

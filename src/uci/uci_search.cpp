@@ -1,0 +1,182 @@
+// One search of the UCI front.
+#include "uci/uci_search.h"
+
+#include <utility>
+
+#include "control/move_entry.h"
+#include "engine/book.h"
+#include "engine/search.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+#include "uci/uci_moves.h"
+
+// ---- constants ----
+
+namespace {
+
+// Scores from these on announce a forced mate (the game's threshold).
+constexpr int MATE_SCORES = 31990;
+
+// search_stop when the budget is used: the iteration in hand is the last.
+constexpr int16_t STOP_SOFT = 2;
+
+// The longest line of expected moves that an info line shows.
+constexpr int LONGEST_PV = MAX_PLY;
+
+// ---- variables ----
+
+// The book's move as the book listener was handed it; "" when none.
+std::string drawn_book_move;
+
+// ---- prototypes ----
+
+int take_book_move(const std::string& text);
+bool in_check_at_root();
+
+// ---- functions ----
+
+// in_check_at_root() tells whether the side to move's king is attacked.
+bool in_check_at_root() {
+    return is_square_attacked(pieces_of(side_to_move)[0].square, -side_to_move) != 0;
+}
+
+// take_book_move(text) is the book listener's way of playing a move text
+// ("E2E4") in the UCI front: the move is checked against the rules and
+// noted as the answer, but not made, since every search starts again from
+// the position the GUI names.
+int take_book_move(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    commit_ply();
+    generate_moves(1);
+    const int index = find_uci_move(lower);
+    if (index < 0) return 0;
+    const int16_t saved_last_move = last_move_index;
+    if (make_legal_move(index) == 0) return 0;
+    unmake_move(index);
+    last_move_index = saved_last_move;
+    drawn_book_move = lower;
+    return 1;
+}
+
+}  // namespace
+
+// uci_score(score): mate scores count the mover's moves to the mate.
+std::string uci_score(int score) {
+    if (score >= MATE_SCORES) return "mate " + std::to_string((31998 - score) / 2 + 1);
+    if (score <= -MATE_SCORES) return "mate " + std::to_string(-((score + 31999) / 2));
+    return "cp " + std::to_string(score);
+}
+
+UciSearch::UciSearch(const SearchPlan& plan, std::function<bool()> poll_input,
+                     std::function<void(const std::string&)> say)
+    : plan_(plan), poll_input_(std::move(poll_input)), say_(std::move(say)) {}
+
+// elapsed_ms() is the time since the search began.
+int64_t UciSearch::elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+// counters() is "nodes N nps X time T" of the search so far.
+std::string UciSearch::counters() const {
+    const int64_t ms = elapsed_ms();
+    const uint64_t nps = search_nodes * 1000 / static_cast<uint64_t>(ms > 0 ? ms : 1);
+    return "nodes " + std::to_string(search_nodes) + " nps " + std::to_string(nps) + " time " + std::to_string(ms);
+}
+
+// should_stop(): "stop" or "quit" on the input, the hard deadline or the
+// node limit stop the search at once; the soft deadline lets the iteration
+// in hand finish, as the game's budget does.
+bool UciSearch::should_stop() {
+    if (stopped_) return true;
+    if (poll_input_ && poll_input_()) stopped_ = true;
+    const int64_t ms = elapsed_ms();
+    if (plan_.hard_ms >= 0 && ms >= plan_.hard_ms) stopped_ = true;
+    if (plan_.nodes >= 0 && search_nodes >= static_cast<uint64_t>(plan_.nodes)) stopped_ = true;
+    if (!stopped_ && plan_.soft_ms >= 0 && ms >= plan_.soft_ms && search_stop == 0) search_stop = STOP_SOFT;
+    return stopped_;
+}
+
+void UciSearch::iteration_begins(int depth) { depth_ = depth; }
+
+// new_best(index, score): the line of the new best move, as far as it is legal.
+void UciSearch::new_best(int index, int score) {
+    const std::string line = legal_line_text(index, pv[0], LONGEST_PV);
+    say_("info depth " + std::to_string(depth_) + " score " + uci_score(score) + " " + counters() + " pv " + line);
+}
+
+// iteration_ends(depth, score): the counters once the iteration is done.
+void UciSearch::iteration_ends(int depth, int) {
+    say_("info depth " + std::to_string(depth) + " " + counters());
+}
+
+// key_pressed() is the driver's poll between root moves.
+bool UciSearch::key_pressed() { return should_stop(); }
+
+// book_move(answer) draws a move from the book node; true when one was drawn.
+bool UciSearch::book_move(UciAnswer& answer) {
+    const BookListener saved = book_listener;
+    book_listener = BookListener{};
+    book_listener.play_move_text = [](const std::string& text) { return take_book_move(text); };
+    drawn_book_move.clear();
+    const int outcome = book_choose();
+    book_listener = saved;
+    if (outcome != BOOK_PLAYED || drawn_book_move.empty()) return false;
+    answer.bestmove = drawn_book_move;
+    answer.from_book = true;
+    say_("info depth 0 score cp 0 time 0 pv " + drawn_book_move);
+    say_("info string book move");
+    return true;
+}
+
+// first_legal_root_move() generates the root moves again and is the first
+// that leaves the king safe, -1 when none does.
+int UciSearch::first_legal_root_move() {
+    const int16_t saved_last_move = last_move_index;
+    generate_moves(1);
+    for (int i = ply_first_move[0]; i < ply_first_move[1]; ++i) {
+        if (make_legal_move(i) == 0) continue;
+        unmake_move(i);
+        last_move_index = saved_last_move;
+        return i;
+    }
+    return -1;
+}
+
+// run(use_book) answers a "go".
+UciAnswer UciSearch::run(bool use_book) {
+    UciAnswer answer;
+    start_ = std::chrono::steady_clock::now();
+
+    // Step 1. The book, which answers without a search.
+    if (use_book && book_node != 0 && book_move(answer)) return answer;
+
+    // Step 2. The game's root search, with this front as its listener.
+    SearchListener* saved = search_listener();
+    set_search_listener(this);
+    search_stop = 0;
+    RootLimits limits;
+    limits.depth = static_cast<int16_t>(plan_.depth);
+    limits.timed = false;
+    const RootResult found = search_root(limits);
+    set_search_listener(saved);
+    search_stop = 0;
+
+    // Step 3. The best move, or, when the search was stopped before a
+    // single root move had a result, the first legal one; none at all is
+    // mate or stalemate.
+    int index = found.has_move ? 0 : first_legal_root_move();
+    if (index >= 0) {
+        answer.bestmove = uci_move_text(index);
+        if (found.has_move && pv[0][0] == move_list[0].code && pv[0][1] != 0) {
+            const std::string line = legal_line_text(0, pv[0], 2);
+            const size_t blank = line.find(' ');
+            if (blank != std::string::npos) answer.ponder = line.substr(blank + 1);
+        }
+    } else {
+        say_(std::string("info depth 0 score ") + (in_check_at_root() ? "mate 0" : "cp 0"));
+    }
+    answer.seconds = static_cast<double>(elapsed_ms()) / 1000.0;
+    return answer;
+}

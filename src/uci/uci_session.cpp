@@ -1,0 +1,443 @@
+// The UCI front: the commands of the protocol, the position the GUI names,
+// the options, and the answers, one flushed line each.
+#include "uci/uci_session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "control/move_entry.h"
+#include "engine/book.h"
+#include "engine/driver.h"
+#include "files/data_files.h"
+#include "files/default_files.h"
+#include "platform/random.h"
+#include "platform/record_file.h"
+#include "platform/sys_clock.h"
+#include "state/fen.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+#include "uci/uci_moves.h"
+#include "uci/uci_search.h"
+
+// ---- constants ----
+
+namespace {
+
+constexpr const char* ENGINE_NAME = "tarnolis 0.9";
+constexpr const char* ENGINE_AUTHOR = "the tarnolis developers";
+
+// The level letters and the level value of letter index l (0 A .. 3 D) and
+// digit d (1..9), as the settings command computes it.
+constexpr const char* LEVEL_LETTERS = "ABCD";
+constexpr int level_value_of(int letter, int digit) { return 3 * (9 * letter + digit) - 2; }
+
+// The book's root node.
+constexpr int16_t BOOK_ROOT = 1;
+
+// ---- types ----
+
+// A full move list in the middle of a search: the game ends the program
+// there; this front gives up the search instead.
+struct FullMoveList : std::runtime_error {
+    FullMoveList() : std::runtime_error("the move list is full") {}
+};
+
+// ---- prototypes ----
+
+std::vector<std::string> split_words(const std::string& line);
+std::string lower(std::string text);
+[[noreturn]] void throw_full_list(bool);
+bool king_can_be_taken();
+bool is_start_position(const std::string& fen);
+void open_built_in(int channel, const char* name);
+
+// ---- functions ----
+
+// split_words(line) is the line's words, split at blanks and tabs.
+std::vector<std::string> split_words(const std::string& line) {
+    std::istringstream in(line);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+[[noreturn]] void throw_full_list(bool) { throw FullMoveList(); }
+
+// king_can_be_taken() tells whether the side to move attacks the enemy
+// king: a position the rules refuse.
+bool king_can_be_taken() {
+    return is_square_attacked(pieces_of(-side_to_move)[0].square, side_to_move) != 0;
+}
+
+// is_start_position(fen) tells whether the FEN is the standard start
+// position (whatever its move counters say).
+bool is_start_position(const std::string& fen) {
+    const std::vector<std::string> a = split_words(fen), b = split_words(START_FEN);
+    if (a.size() < 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// open_built_in(channel, name) opens the channel on the built-in contents
+// of a data file, in memory only.
+void open_built_in(int channel, const char* name) {
+    const DefaultFile* file = find_default_file(name);
+    const std::string_view bytes =
+        file ? std::string_view(reinterpret_cast<const char*>(file->bytes), file->size) : std::string_view();
+    record_file::open_memory(channel, 2, bytes);
+}
+
+}  // namespace
+
+// uci_level_name(value): "A1" .. "D9", or "GUI".
+std::string uci_level_name(int value) {
+    for (int l = 0; l < 4; ++l)
+        for (int d = 1; d <= 9; ++d)
+            if (level_value_of(l, d) == value) return std::string(1, LEVEL_LETTERS[l]) + static_cast<char>('0' + d);
+    return "GUI";
+}
+
+// uci_level_value(name): the level value of "A1" .. "D9" (either case), 0
+// for "GUI", -1 for anything else.
+int uci_level_value(const std::string& name) {
+    if (lower(name) == "gui") return 0;
+    if (name.size() != 2) return -1;
+    const char* letter = std::strchr(LEVEL_LETTERS, name[0] & ~0x20);
+    if (letter == nullptr || *letter == '\0' || name[1] < '1' || name[1] > '9') return -1;
+    return level_value_of(static_cast<int>(letter - LEVEL_LETTERS), name[1] - '0');
+}
+
+// UciSession(input, output): the game state on the built-in evaluation
+// tables, levels and book, the clock in real time.
+UciSession::UciSession(UciInput& input, Output output) : input_(input), output_(std::move(output)) {
+    reset_game_state();
+    load_default_evaluation_tables();
+    open_built_in(CH_LEVELS, LEVEL_FILE);
+    open_built_in(CH_BOOK, BOOK_FILE);
+    book_usable_ = book_node_sound(BOOK_ROOT);
+    full_list_stop = throw_full_list;
+    sys_clock::use_real_time(true);
+    random_gen::seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    play_mode = 1;
+}
+
+UciSession::~UciSession() {
+    full_list_stop = nullptr;
+    record_file::close(CH_LEVELS);
+    record_file::close(CH_BOOK);
+}
+
+void UciSession::info_string(const std::string& text) { output_("info string " + text); }
+
+// handle_line(line) carries out one command.
+bool UciSession::handle_line(const std::string& line) {
+    const std::vector<std::string> words = split_words(line);
+    if (words.empty()) return !quit_;
+    const std::string& command = words[0];
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (command == "uci") {
+        command_uci();
+    } else if (command == "isready") {
+        output_("readyok");
+    } else if (command == "ucinewgame") {
+        command_new_game();
+    } else if (command == "position") {
+        command_position(rest);
+    } else if (command == "go") {
+        command_go(rest);
+    } else if (command == "setoption") {
+        command_setoption(rest);
+    } else if (command == "quit") {
+        quit_ = true;
+    } else if (command == "stop" || command == "ponderhit" || command == "debug" || command == "register") {
+        // Nothing is searching: nothing to stop; debug output and
+        // registration are not kept.
+    } else {
+        info_string("unknown command: " + command);
+    }
+    return !quit_;
+}
+
+// run() carries out the lines that came during a search first, then the
+// input's, until "quit" or the input's end.
+void UciSession::run() {
+    std::string line;
+    while (!quit_) {
+        if (!waiting_.empty()) {
+            line = waiting_.front();
+            waiting_.pop_front();
+        } else if (!input_.next_line(line, true)) {
+            break;
+        }
+        handle_line(line);
+    }
+}
+
+// command_uci(): who the engine is, its options, and uciok.
+void UciSession::command_uci() {
+    output_(std::string("id name ") + ENGINE_NAME);
+    output_(std::string("id author ") + ENGINE_AUTHOR);
+    output_("option name OwnBook type check default true");
+    output_("option name BookFile type string default <empty>");
+    std::string levels = "option name Level type combo default GUI var GUI";
+    for (int l = 0; l < 4; ++l)
+        for (int d = 1; d <= 9; ++d) levels += " var " + uci_level_name(level_value_of(l, d));
+    output_(levels);
+    output_("uciok");
+}
+
+// command_new_game(): the levels' clocks start again; the killers and the
+// principal variation of the last game are forgotten.
+void UciSession::command_new_game() {
+    used_seconds_[0] = used_seconds_[1] = 0;
+    for (auto& row : pv)
+        for (auto& code : row) code = 0;
+    for (auto& row : killers)
+        for (auto& code : row) code = 0;
+}
+
+// command_setoption(words): "name N [value V]", the name and the value may
+// hold blanks.
+void UciSession::command_setoption(const std::vector<std::string>& words) {
+    if (words.empty() || words[0] != "name") {
+        info_string("setoption needs: setoption name NAME [value VALUE]");
+        return;
+    }
+    std::string name, value;
+    bool in_value = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (!in_value && words[i] == "value") {
+            in_value = true;
+            continue;
+        }
+        std::string& part = in_value ? value : name;
+        if (!part.empty()) part += ' ';
+        part += words[i];
+    }
+    const std::string key = lower(name);
+    if (key == "ownbook") {
+        if (lower(value) == "true" || lower(value) == "false") {
+            own_book_ = lower(value) == "true";
+        } else {
+            info_string("OwnBook needs true or false, not " + value);
+        }
+    } else if (key == "bookfile") {
+        load_book(value);
+    } else if (key == "level") {
+        const int v = uci_level_value(value);
+        if (v < 0) {
+            info_string("Level needs GUI or one of A1 .. D9, not " + value);
+        } else {
+            level_value_ = v;
+        }
+    } else {
+        info_string("unknown option: " + name);
+    }
+}
+
+// load_book(path) puts the book file of that path in the place of the
+// built-in book; "" or "<empty>" takes the built-in book again. The file is
+// only read. One that cannot be read or is no book leaves the book as it was.
+void UciSession::load_book(const std::string& path) {
+    if (path.empty() || path == "<empty>") {
+        open_built_in(CH_BOOK, BOOK_FILE);
+        book_usable_ = book_node_sound(BOOK_ROOT);
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        info_string("BookFile: cannot read " + path + "; the book stays as it was");
+        return;
+    }
+    if (!in.is_open() || bytes.size() < 2) {
+        info_string("BookFile: cannot read " + path + "; the book stays as it was");
+        return;
+    }
+    const std::string old = bytes;
+    record_file::open_memory(CH_BOOK, 2, bytes);
+    if (!book_node_sound(BOOK_ROOT)) {
+        info_string("BookFile: " + path + " is no book; the built-in book is used");
+        open_built_in(CH_BOOK, BOOK_FILE);
+    }
+    book_usable_ = book_node_sound(BOOK_ROOT);
+}
+
+// set_position(position, error) sets the game state to the position: the
+// FEN (or the start position), then each move by the rules, walking the
+// book along them from the start position. false with a reason, and the
+// state undefined, when the rules refuse the FEN or a move.
+bool UciSession::set_position(const Position& position, std::string& error) {
+    const std::string fen = position.fen.empty() ? std::string(START_FEN) : position.fen;
+    if (!set_position_from_fen(fen, error)) return false;
+    if (king_can_be_taken()) {
+        error = "the side to move could take the enemy king";
+        return false;
+    }
+    book_node = own_book_ && book_usable_ && is_start_position(fen) ? BOOK_ROOT : 0;
+    for (const std::string& text : position.moves) {
+        commit_ply();
+        generate_moves(1);
+        const int index = find_uci_move(text);
+        if (index < 0 || play_move(index) == 0) {
+            error = "illegal move " + text;
+            return false;
+        }
+    }
+    commit_ply();
+    return true;
+}
+
+// command_position(words): "startpos" or "fen F", then "moves M ...". A
+// position the rules refuse is ignored: the last good one stays.
+void UciSession::command_position(const std::vector<std::string>& words) {
+    Position next;
+    size_t i = 0;
+    if (!words.empty() && words[0] == "startpos") {
+        i = 1;
+    } else if (!words.empty() && words[0] == "fen") {
+        for (i = 1; i < words.size() && words[i] != "moves"; ++i) next.fen += (next.fen.empty() ? "" : " ") + words[i];
+        // The move counters may be left out.
+        const size_t fields = split_words(next.fen).size();
+        if (fields == 4) next.fen += " 0 1";
+        if (fields == 5) next.fen += " 1";
+    } else {
+        info_string("position needs startpos or fen");
+        return;
+    }
+    if (i < words.size()) {
+        if (words[i] != "moves") {
+            info_string("position: unexpected " + words[i]);
+            return;
+        }
+        next.moves.assign(words.begin() + static_cast<long>(i) + 1, words.end());
+    }
+    std::string error;
+    if (!set_position(next, error)) {
+        info_string("position refused: " + error);
+        if (has_position_) set_position(position_, error);
+        return;
+    }
+    position_ = next;
+    has_position_ = true;
+}
+
+// command_go(words): one search of the position, answered with bestmove.
+void UciSession::command_go(const std::vector<std::string>& words) {
+    // Step 1. A position to search and limits that make sense.
+    if (!has_position_) {
+        info_string("go: no position yet");
+        return;
+    }
+    GoRequest request;
+    std::string error;
+    if (!parse_go(words, request, error)) {
+        info_string(error);
+        return;
+    }
+    if (!set_position(position_, error)) {
+        info_string("go: " + error);
+        return;
+    }
+
+    // Step 2. The limits: the GUI's, or the chosen level's with the time
+    // this side has used in the game so far.
+    const bool white = side_to_move == WHITE;
+    LevelEntry entry;
+    if (level_value_ > 0) {
+        entry.value = level_value_;
+        entry.seconds = read_level_record(level_value_);
+        entry.moves = read_level_record(level_value_ + 1);
+        entry.depth = read_level_record(level_value_ + 2);
+    }
+    const int done = white ? (half_move_count + 1) / 2 : half_move_count / 2;
+    const SearchPlan plan = plan_search(request, white, entry, used_seconds_[white ? 0 : 1], done);
+
+    // Step 3. The search; "stop" and "quit" come through poll_input.
+    searching_ = true;
+    waiting_for_stop_ = plan.wait_for_stop;
+    stop_ = false;
+    UciSearch search(plan, [this] { return poll_input(); }, output_);
+    UciAnswer answer;
+    try {
+        answer = search.run(own_book_ && book_usable_ && !plan.wait_for_stop);
+    } catch (const FullMoveList&) {
+        info_string("the move list is full; the first legal move is played");
+        set_position(position_, error);
+        generate_moves(1);
+        for (int i = 0; i < ply_first_move[1]; ++i) {
+            const int16_t saved = last_move_index;
+            if (make_legal_move(i) == 0) continue;
+            unmake_move(i);
+            last_move_index = saved;
+            answer.bestmove = uci_move_text(i);
+            break;
+        }
+    }
+
+    // Step 4. An infinite search answers only when told to stop.
+    std::string line;
+    while (plan.wait_for_stop && !stop_) {
+        if (!input_.next_line(line, true)) break;
+        take_input_line(line);
+    }
+    searching_ = false;
+
+    // Step 5. The answer; a level's clock is charged as the game charges it.
+    output_("bestmove " + answer.bestmove + (answer.ponder.empty() ? "" : " ponder " + answer.ponder));
+    if (level_value_ > 0 && !answer.from_book) {
+        int seconds = round_half_even(answer.seconds);
+        if (seconds == 0) seconds = 1;
+        used_seconds_[white ? 0 : 1] += seconds;
+    }
+    set_position(position_, error);
+}
+
+// take_input_line(line) deals with a line that came during a search.
+void UciSession::take_input_line(const std::string& line) {
+    const std::vector<std::string> words = split_words(line);
+    if (words.empty()) return;
+    if (words[0] == "stop" || words[0] == "ponderhit") {
+        stop_ = true;
+    } else if (words[0] == "quit") {
+        stop_ = quit_ = true;
+    } else if (words[0] == "isready") {
+        output_("readyok");
+    } else {
+        waiting_.push_back(line);
+    }
+}
+
+// poll_input() takes what the input has waiting; true when the search is to
+// stop.
+bool UciSession::poll_input() {
+    std::string line;
+    while (!stop_ && input_.next_line(line, false)) take_input_line(line);
+    // The input's end stops a search that only "stop" would end; any other
+    // search gives its answer first, and then the session ends.
+    if (input_.ended() && waiting_for_stop_) stop_ = true;
+    return stop_;
+}
+
+// run_uci_command() speaks UCI on standard input and output.
+int run_uci_command() {
+    DescriptorInput input(STDIN_FILENO);
+    UciSession session(input, [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+    session.run();
+    return 0;
+}

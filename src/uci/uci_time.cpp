@@ -1,0 +1,173 @@
+// How a "go" command becomes the limits of one search.
+#include "uci/uci_time.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// ---- constants ----
+
+namespace {
+
+// The level classes by level value.
+constexpr int LAST_FIXED_DEPTH_LEVEL = 25;
+constexpr int LAST_PERIOD_LEVEL = 54;
+constexpr int LAST_WHOLE_GAME_LEVEL = 81;
+
+// A whole-game clock spends this share of the time left on a move.
+constexpr int64_t WHOLE_GAME_SHARE = 120;
+
+// The game stops a search at once past this many times its budget.
+constexpr int64_t HARD_FACTOR = 6;
+
+// What the answer needs to reach the GUI: a twentieth of the time per move,
+// at least 5 and at most 50 ms.
+constexpr int64_t LEAST_OVERHEAD = 5;
+constexpr int64_t MOST_OVERHEAD = 50;
+
+// Of a clock, at least this share stays for the moves after this one.
+constexpr int64_t CLOCK_RESERVE_SHARE = 10;
+
+// ---- prototypes ----
+
+int64_t overhead(int64_t time);
+int64_t clock_cap(int64_t left);
+int64_t period_budget(int64_t left, int64_t to_go);
+void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan);
+
+// ---- functions ----
+
+// overhead(time) is the part of a time that the answer's way to the GUI
+// may need.
+int64_t overhead(int64_t time) { return std::clamp(time / 20, LEAST_OVERHEAD, MOST_OVERHEAD); }
+
+// clock_cap(left) is the longest a move may take off a clock showing left:
+// a tenth (and the overhead) always stays.
+int64_t clock_cap(int64_t left) {
+    const int64_t cap = left - std::max(left / CLOCK_RESERVE_SHARE, overhead(left));
+    return std::max<int64_t>(cap, 1);
+}
+
+// period_budget(left, to_go) is the game's budget in a control period: the
+// time left over the moves to go, an eighth of that, three times when more
+// than one move is to go.
+int64_t period_budget(int64_t left, int64_t to_go) {
+    if (to_go < 1) to_go = 1;
+    int64_t budget = left / to_go / 8;
+    if (to_go > 1) budget *= 3;
+    return budget;
+}
+
+// cap_by_gui(request, white, plan) keeps the plan within the GUI's limits:
+// the time per move and the mover's clock.
+void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan) {
+    int64_t cap = -1;
+    if (request.movetime >= 0) cap = std::max<int64_t>(request.movetime - overhead(request.movetime), 1);
+    const int64_t left = white_to_move ? request.wtime : request.btime;
+    if (left >= 0) cap = cap < 0 ? clock_cap(left) : std::min(cap, clock_cap(left));
+    if (cap < 0) return;
+    plan.hard_ms = plan.hard_ms < 0 ? cap : std::min(plan.hard_ms, cap);
+    if (plan.soft_ms >= 0) plan.soft_ms = std::min(plan.soft_ms, plan.hard_ms);
+}
+
+}  // namespace
+
+// parse_go(words, request, error) reads "wtime 1000 btime 1000 ...".
+bool parse_go(const std::vector<std::string>& words, GoRequest& request, std::string& error) {
+    struct Field {
+        const char* name;
+        int64_t GoRequest::*value;
+    };
+    static const Field FIELDS[] = {
+        {"wtime", &GoRequest::wtime},       {"btime", &GoRequest::btime},
+        {"winc", &GoRequest::winc},         {"binc", &GoRequest::binc},
+        {"movestogo", &GoRequest::movestogo}, {"depth", &GoRequest::depth},
+        {"movetime", &GoRequest::movetime}, {"nodes", &GoRequest::nodes},
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "infinite") {
+            request.infinite = true;
+            continue;
+        }
+        if (w == "ponder") {
+            request.ponder = true;
+            continue;
+        }
+        const Field* field = nullptr;
+        for (const Field& f : FIELDS)
+            if (w == f.name) field = &f;
+        if (field == nullptr) {
+            error = "go: unknown word " + w;
+            return false;
+        }
+        if (i + 1 >= words.size()) {
+            error = "go: " + w + " needs a number";
+            return false;
+        }
+        const std::string& number = words[++i];
+        char* end = nullptr;
+        const long long value = std::strtoll(number.c_str(), &end, 10);
+        if (number.empty() || *end != '\0') {
+            error = "go: " + w + " needs a number, not " + number;
+            return false;
+        }
+        // A clock below zero (a GUI's overdrawn clock) is taken as empty.
+        request.*(field->value) = value < 0 ? 0 : value;
+    }
+    return true;
+}
+
+// plan_search(request, white, level, used, done) is the plan of one search.
+SearchPlan plan_search(const GoRequest& request, bool white_to_move, const LevelEntry& level,
+                       int used_seconds, int moves_done) {
+    SearchPlan plan;
+    plan.depth = DEEPEST_ITERATION;
+    plan.nodes = request.nodes;
+    plan.wait_for_stop = request.infinite || request.ponder;
+    const int64_t left = white_to_move ? request.wtime : request.btime;
+    const int64_t inc = std::max<int64_t>(white_to_move ? request.winc : request.binc, 0);
+
+    if (level.value > 0) {
+        // Step 1. A level of the game: its depth, and its budget in whole
+        // seconds by its class, with the game's stop at six times the budget.
+        plan.depth = std::clamp(level.depth, 1, DEEPEST_ITERATION);
+        if (level.value > LAST_FIXED_DEPTH_LEVEL) {
+            int64_t seconds = 0;
+            if (level.value > LAST_WHOLE_GAME_LEVEL) {
+                seconds = level.seconds;
+            } else if (level.value > LAST_PERIOD_LEVEL) {
+                seconds = (level.seconds - used_seconds) / WHOLE_GAME_SHARE;
+            } else {
+                const int moves = level.moves > 0 ? level.moves : 1;
+                const int periods = 1 + moves_done / moves;
+                seconds = period_budget(int64_t{level.seconds} * periods - used_seconds,
+                                        int64_t{moves} * periods - moves_done);
+            }
+            seconds = std::max<int64_t>(seconds, 0);
+            plan.soft_ms = seconds * 1000;
+            plan.hard_ms = HARD_FACTOR * seconds * 1000;
+        }
+    } else if (request.depth >= 0) {
+        // Step 2. The GUI's depth: a fixed-depth level.
+        plan.depth = static_cast<int>(std::clamp<int64_t>(request.depth, 1, DEEPEST_ITERATION));
+    } else if (request.movetime >= 0) {
+        // Step 3. The GUI's time per move: the whole of it.
+        plan.soft_ms = request.movetime;
+    } else if (left >= 0) {
+        // Step 4. A clock: a control period with movestogo, else the whole
+        // game, whose share takes the increment in.
+        if (request.movestogo > 0) {
+            plan.soft_ms = period_budget(left, request.movestogo);
+        } else {
+            plan.soft_ms = left / WHOLE_GAME_SHARE + inc;
+        }
+        plan.hard_ms = HARD_FACTOR * plan.soft_ms;
+    }
+
+    // Step 5. Never past the GUI's limits (an infinite search has none).
+    if (!plan.wait_for_stop) cap_by_gui(request, white_to_move, plan);
+    if (plan.wait_for_stop) {
+        plan.soft_ms = plan.hard_ms = -1;
+    }
+    return plan;
+}
