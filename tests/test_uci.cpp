@@ -1,0 +1,412 @@
+// Tests of the UCI front: the protocol's commands fed to a session, the
+// limits of "go", and whole-program runs of "tarnolis uci" over pipes.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/book.h"
+#include "state/game_state.h"
+#include "support.h"
+#include "uci/uci_input.h"
+#include "uci/uci_session.h"
+#include "uci/uci_time.h"
+
+namespace {
+
+// session(lines) feeds the lines to a session and gives what it answered.
+std::vector<std::string> session(const std::vector<std::string>& lines) {
+    ListInput input(lines);
+    std::vector<std::string> out;
+    UciSession s(input, [&out](const std::string& line) { out.push_back(line); });
+    s.run();
+    return out;
+}
+
+// starts_with(lines, prefix) counts the lines that begin with prefix.
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The last bestmove's move.
+std::string last_bestmove(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->rfind("bestmove ", 0) == 0) return it->substr(9, it->find(' ', 9) - 9);
+    return "";
+}
+
+TEST(UciProtocol, HandshakeNamesTheEngineAndItsOptions) {
+    const auto out = session({"uci", "isready"});
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out[0], "id name tarnolis 0.9");
+    EXPECT_EQ(out[1].rfind("id author ", 0), 0u);
+    EXPECT_EQ(out[2], "option name OwnBook type check default true");
+    EXPECT_EQ(out[3], "option name BookFile type string default <empty>");
+    EXPECT_EQ(out[4].rfind("option name Level type combo default GUI var GUI var A1 var A2", 0), 0u);
+    EXPECT_NE(out[4].find("var D9"), std::string::npos);
+    EXPECT_EQ(out[5], "uciok");
+    EXPECT_EQ(out.back(), "readyok");
+}
+
+TEST(UciProtocol, BadInputIsAnsweredWithInfoStringAndIgnored) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"go depth 1", "info string go: no position yet"},
+        {"frobnicate now", "info string unknown command: frobnicate"},
+        {"position", "info string position needs startpos or fen"},
+        {"position startpos moves e2e5", "info string position refused: illegal move e2e5"},
+        {"position startpos moves E2E4", "info string position refused: illegal move E2E4"},
+        {"position startpos moves e7e5", "info string position refused: illegal move e7e5"},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string position refused: "},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "info string position refused: "},
+        {"position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "info string position refused: the side not to move is in check"},
+        {"position startpos junk", "info string position: unexpected junk"},
+        {"setoption name Hash value 16", "info string unknown option: Hash"},
+        {"setoption name OwnBook value maybe", "info string OwnBook needs true or false, not maybe"},
+        {"setoption name Level value E5", "info string Level needs GUI or one of A1 .. D9, not E5"},
+        {"setoption Level", "info string setoption needs: setoption name NAME [value VALUE]"},
+        {"setoption name BookFile value /nonexistent/book", "info string BookFile: cannot read /nonexistent/book; the book stays as it was"},
+    };
+    for (const Case& c : cases) {
+        const auto out = session({c.line, "isready"});
+        ASSERT_EQ(out.size(), 2u) << c.line << "\n" << joined(out);
+        EXPECT_EQ(out[0].rfind(c.answer, 0), 0u) << c.line << " gave " << out[0];
+        EXPECT_EQ(out[1], "readyok");
+    }
+}
+
+TEST(UciProtocol, GoWithBadLimitsIsIgnored) {
+    for (const char* line : {"go depth", "go movetime soon", "go sideways"}) {
+        const auto out = session({"position startpos", line, "isready"});
+        ASSERT_EQ(out.size(), 2u) << line << "\n" << joined(out);
+        EXPECT_EQ(out[0].rfind("info string go: ", 0), 0u) << out[0];
+    }
+}
+
+TEST(UciProtocol, RefusedPositionKeepsTheLastGoodOne) {
+    // After the refused command the engine still answers for the position
+    // before it, where the white king's only move takes the pawn.
+    const auto out = session({"position fen 8/8/8/8/8/8/5k1p/7K w - - 0 1", "position startpos moves e2e5", "go depth 2"});
+    const std::string move = last_bestmove(out);
+    EXPECT_EQ(move, "h1h2") << joined(out);
+}
+
+TEST(UciProtocol, NoLegalMoveIsAnsweredWith0000) {
+    struct Case {
+        const char* fen;
+        const char* score;
+    };
+    const Case cases[] = {
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0"},  // mated
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0"},    // stalemate
+    };
+    for (const Case& c : cases) {
+        const auto out = session({std::string("position fen ") + c.fen, "go depth 3"});
+        EXPECT_EQ(out.back(), "bestmove 0000") << joined(out);
+        EXPECT_EQ(count_starting(out, c.score), 1) << joined(out);
+    }
+}
+
+TEST(UciProtocol, MovesArePlayedByTheRules) {
+    // Castling, en passant and an under-promotion in "position ... moves";
+    // after them white's only legal moves are those of the king on g1.
+    const auto out = session({"position fen 4k3/1P6/8/3pP3/8/8/8/4K2R w K d6 0 1 moves e5d6 e8d7 e1g1 d7c6 b7b8n",
+                              "isready"});
+    EXPECT_EQ(joined(out), "readyok\n");
+    const auto played = session({"position fen 4k3/1P6/8/3pP3/8/8/8/4K2R w K d6 0 1 moves e5d6 e8d7 e1g1 d7c6 b7b8x"});
+    EXPECT_EQ(count_starting(played, "info string position refused: illegal move b7b8x"), 1) << joined(played);
+    const auto bare = session({"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1 moves b7b8"});
+    EXPECT_EQ(count_starting(bare, "info string position refused: illegal move b7b8"), 1) << joined(bare);
+}
+
+TEST(UciProtocol, TheBookAnswersAtTheStartUnlessSwitchedOff) {
+    const auto book = session({"position startpos", "go depth 1"});
+    EXPECT_EQ(count_starting(book, "info string book move"), 1) << joined(book);
+    EXPECT_NE(last_bestmove(book), "");
+    const auto off = session({"setoption name OwnBook value false", "position startpos", "go depth 1"});
+    EXPECT_EQ(count_starting(off, "info string book move"), 0) << joined(off);
+    // A position given as a FEN other than the start is out of the book.
+    const auto fen = session({"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "go depth 1"});
+    EXPECT_EQ(count_starting(fen, "info string book move"), 0) << joined(fen);
+}
+
+TEST(UciProtocol, ABookFileThatIsNoBookLeavesTheBuiltInOne) {
+    TempDir dir;
+    write_file("junk.bin", std::string("\x05\x00\x01\x00", 4));
+    const auto out = session({"setoption name BookFile value junk.bin", "position startpos", "go depth 1"});
+    EXPECT_EQ(count_starting(out, "info string BookFile: junk.bin is no book"), 1) << joined(out);
+    EXPECT_EQ(count_starting(out, "info string book move"), 1) << joined(out);
+    // A book of one line: 1. d4 only (code 3454) with weight 10.
+    write_file("d4.teo", encode_records({1, 3454, 10, 0}));
+    const auto own = session({"setoption name BookFile value d4.teo", "position startpos", "go depth 1"});
+    EXPECT_EQ(last_bestmove(own), "d2d4") << joined(own);
+}
+
+TEST(UciLevels, NamesAndValuesOfTheGameLevels) {
+    struct Case {
+        const char* name;
+        int value;
+    };
+    const Case cases[] = {{"A1", 1}, {"A9", 25}, {"B1", 28}, {"C1", 55}, {"D1", 82}, {"D9", 106}, {"GUI", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(uci_level_value(c.name), c.value) << c.name;
+        EXPECT_EQ(uci_level_name(c.value), c.name);
+    }
+    EXPECT_EQ(uci_level_value("d9"), 106);
+    EXPECT_EQ(uci_level_value("gui"), 0);
+    for (const char* bad : {"E1", "A0", "A10", "", "1A"}) EXPECT_EQ(uci_level_value(bad), -1) << bad;
+}
+
+TEST(UciTime, GoLimitsMapOntoTheLevelClasses) {
+    struct Case {
+        const char* go;
+        bool white;
+        LevelEntry level;
+        int depth;
+        int64_t soft, hard;
+        bool wait;
+    };
+    const LevelEntry gui{};
+    const Case cases[] = {
+        // depth: a fixed-depth level, clamped to what the search allows.
+        {"depth 5", true, gui, 5, -1, -1, false},
+        {"depth 40", true, gui, DEEPEST_ITERATION, -1, -1, false},
+        {"depth 0", true, gui, 1, -1, -1, false},
+        // movetime: the whole time, less what the answer needs to get there.
+        {"movetime 100", true, gui, DEEPEST_ITERATION, 95, 95, false},
+        {"movetime 2000", false, gui, DEEPEST_ITERATION, 1950, 1950, false},
+        // A clock with movestogo: 3/8 of the share, at most 6 times that.
+        {"wtime 60000 btime 1000 movestogo 20", true, gui, DEEPEST_ITERATION, 1125, 6750, false},
+        {"wtime 1000 btime 8000 movestogo 1", false, gui, DEEPEST_ITERATION, 1000, 6000, false},
+        // A clock without it: the 120th part and the increment.
+        {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 200, 1200, false},
+        // A nearly empty clock keeps a tenth of itself.
+        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 90, 90, false},
+        {"infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
+        {"wtime 1000 btime 1000 infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
+        // Levels of the game: A5 with depth 4 has no time limit but the
+        // GUI's; D2 of 10 seconds, capped by the GUI's movetime.
+        {"", true, LevelEntry{13, 0, 0, 4}, 4, -1, -1, false},
+        {"movetime 500", true, LevelEntry{13, 0, 0, 4}, 4, -1, 475, false},
+        {"", true, LevelEntry{85, 10, 0, 14}, 14, 10000, 60000, false},
+        {"movetime 500", true, LevelEntry{85, 10, 0, 14}, 14, 475, 475, false},
+    };
+    for (const Case& c : cases) {
+        GoRequest request;
+        std::string error;
+        std::vector<std::string> words;
+        std::string text = c.go;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find(' ', at);
+            words.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        ASSERT_TRUE(parse_go(words, request, error)) << c.go << ": " << error;
+        const SearchPlan plan = plan_search(request, c.white, c.level, 0, 0);
+        EXPECT_EQ(plan.depth, c.depth) << c.go;
+        EXPECT_EQ(plan.soft_ms, c.soft) << c.go;
+        EXPECT_EQ(plan.hard_ms, c.hard) << c.go;
+        EXPECT_EQ(plan.wait_for_stop, c.wait) << c.go;
+    }
+}
+
+TEST(UciTime, TheGameLevelsCountTheTimeUsed) {
+    // B level of 40 moves in 600 s: after 10 moves and 300 s used, 300 s
+    // are left for 30 moves: 300 / 30 / 8 * 3 = 3 s (integer steps).
+    const SearchPlan period = plan_search(GoRequest{}, true, LevelEntry{28, 600, 40, 14}, 300, 10);
+    EXPECT_EQ(period.soft_ms, 3000);
+    // C level of 1200 s with 600 used: 600 / 120 = 5 s.
+    const SearchPlan whole = plan_search(GoRequest{}, true, LevelEntry{55, 1200, 0, 14}, 600, 10);
+    EXPECT_EQ(whole.soft_ms, 5000);
+    // Past the end of a period the next one's time counts.
+    const SearchPlan next = plan_search(GoRequest{}, false, LevelEntry{28, 600, 40, 14}, 590, 40);
+    EXPECT_EQ(next.soft_ms, (1200 - 590) / 40 / 8 * 3 * 1000);
+}
+
+// ---- whole-program runs over pipes ----
+
+// An engine process: tarnolis uci in a folder of its own.
+class Engine {
+public:
+    explicit Engine(const std::string& folder) {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            const std::string binary = tarnolis_binary();
+            execl(binary.c_str(), binary.c_str(), "uci", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+        signal(SIGPIPE, SIG_IGN);
+    }
+    ~Engine() {
+        if (to_ >= 0) close(to_);
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(from_);
+    }
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(write(to_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void close_input() {
+        close(to_);
+        to_ = -1;
+    }
+    // line(ms) is the next line, "" (and timed_out) when none came in time.
+    std::string line(int ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                lines_.push_back(l);
+                return l;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            pollfd p{from_, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+                timed_out = true;
+                return "";
+            }
+            char chunk[4096];
+            const ssize_t got = read(from_, chunk, sizeof chunk);
+            if (got <= 0) {
+                ended = true;
+                return "";
+            }
+            buffer_.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    // until(prefix) reads lines up to the first that starts with prefix.
+    std::string until(const std::string& prefix, int ms = 20000) {
+        for (;;) {
+            std::string l = line(ms);
+            if (l.rfind(prefix, 0) == 0 || timed_out || ended) return l;
+        }
+    }
+    // exit_status(ms) waits for the process to end; -1 when it did not.
+    int exit_status(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(2000);
+        }
+        return -1;
+    }
+    bool timed_out = false;
+    bool ended = false;
+    std::vector<std::string> lines_;
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+// folder_entries(path) counts what a folder holds.
+int folder_entries(const std::string& path) {
+    int n = 0;
+    DIR* d = opendir(path.c_str());
+    while (dirent* e = readdir(d)) n += std::string(e->d_name) != "." && std::string(e->d_name) != ".." ? 1 : 0;
+    closedir(d);
+    return n;
+}
+
+TEST(UciProgram, StopAnswersAnInfiniteSearchAndNothingIsWritten) {
+    TempDir dir;
+    Engine engine(dir.path());
+    engine.send("uci");
+    EXPECT_EQ(engine.until("uciok"), "uciok");
+    engine.send("isready");
+    EXPECT_EQ(engine.until("readyok"), "readyok");
+    engine.send("ucinewgame");
+    engine.send("position startpos moves e2e4 c7c5 g1f3");
+    engine.send("go infinite");
+    // isready is answered during a search.
+    engine.send("isready");
+    EXPECT_EQ(engine.until("readyok", 5000), "readyok");
+    usleep(300 * 1000);
+    const auto asked = std::chrono::steady_clock::now();
+    engine.send("stop");
+    const std::string best = engine.until("bestmove", 10000);
+    const auto answered = std::chrono::steady_clock::now();
+    EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << best;
+    EXPECT_NE(best, "bestmove 0000");
+    std::printf("stop answered after %.1f ms\n",
+                std::chrono::duration<double, std::milli>(answered - asked).count());
+    engine.send("quit");
+    EXPECT_EQ(engine.exit_status(5000), 0);
+    EXPECT_EQ(folder_entries(dir.path()), 0);
+}
+
+TEST(UciProgram, QuitDuringASearchEndsTheProgram) {
+    TempDir dir;
+    Engine engine(dir.path());
+    engine.send("position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    engine.send("go infinite");
+    usleep(200 * 1000);
+    const auto asked = std::chrono::steady_clock::now();
+    engine.send("quit");
+    EXPECT_EQ(engine.exit_status(5000), 0);
+    std::printf("quit obeyed after %.1f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+}
+
+TEST(UciProgram, TheEndOfTheInputEndsTheProgram) {
+    TempDir dir;
+    {
+        // Idle, and during an infinite search (which still answers).
+        Engine idle(dir.path());
+        idle.close_input();
+        EXPECT_EQ(idle.exit_status(5000), 0);
+        Engine searching(dir.path());
+        searching.send("position startpos moves d2d4");
+        searching.send("go infinite");
+        usleep(100 * 1000);
+        searching.close_input();
+        EXPECT_EQ(searching.until("bestmove", 5000).rfind("bestmove ", 0), 0u);
+        EXPECT_EQ(searching.exit_status(5000), 0);
+    }
+    EXPECT_EQ(folder_entries(dir.path()), 0);
+}
+
+}  // namespace
