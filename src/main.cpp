@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
         if (argc > 3) return usage();
         return run_bench_command(argc == 3 ? argv[2] : "");
     }
-
     if (argc >= 2 && std::string(argv[1]) == "uci") {
         if (argc > 2) return usage();
         return run_uci_command();
