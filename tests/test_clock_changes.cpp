@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "control/move_entry.h"
-#include "game_support.h"
+#include "chess_support.h"
 #include "platform/presenter.h"
 #include "platform/sys_clock.h"
 
 namespace {
 
-using namespace game_test;
+using namespace chess_test;
 
 // The stand-in window: its refresh moves the time of day once, two
 // seconds into the wait.
