@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "files/data_files.h"
+#include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
@@ -36,7 +37,7 @@ bool read_records(const char* name, int most, std::vector<int16_t>& records) {
     if (!in) return false;
     unsigned char pair[2];
     while (static_cast<int>(records.size()) < most && in.read(reinterpret_cast<char*>(pair), 2))
-        records.push_back(static_cast<int16_t>(pair[0] | (pair[1] << 8)));
+        records.push_back(record_file::decode_int(pair));
     return true;
 }
 
