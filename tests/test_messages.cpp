@@ -22,7 +22,7 @@ namespace {
 // The message numbers the program shows.
 std::vector<int> used_messages() {
     std::vector<int> numbers;
-    const int ranges[][2] = {{1, 28}, {30, 46}, {48, 63}, {65, 68}, {71, 96}, {98, 110}, {113, 119}};
+    const int ranges[][2] = {{1, 28}, {30, 46}, {48, 63}, {65, 68}, {71, 110}, {113, 119}};
     for (const auto& range : ranges)
         for (int n = range[0]; n <= range[1]; ++n) numbers.push_back(n);
     return numbers;
@@ -61,7 +61,7 @@ const Width PLACE_WIDTHS[] = {
     {86, 86, 18},   // followed by ": " and up to five characters
     {90, 90, 18},   // followed by a score " -1234 "
     {91, 95, 11},   // labels before the values at column 67
-    {96, 96, 24},   //
+    {96, 97, 24},   //
     {98, 98, 11},   // followed by a blank and the move at column 67
     {102, 104, 24}, //
     {105, 105, 15}, // flashed over 15 blanks

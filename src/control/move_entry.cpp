@@ -251,8 +251,9 @@ int play_move(int index) {
 // move the side to move does not have, or one that leaves its own king
 // attacked. The caller shows the error; this routine only echoes the move.
 int play_move_text(std::string text) {
-    // Step 1. A move needs at least two square names.
-    if (text.size() < 4) return 0;
+    // Step 1. A move needs at least two square names, and room in the game
+    // record.
+    if (text.size() < 4 || half_move_count >= GAME_LAST_HALF_MOVE) return 0;
 
     // Step 2. The two squares.
     int from = parse_square(text);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "engine/search.h"  // search_nodes, the node count of a search
+
 // ---- types ----
 
 // What a search tells the world around it, in the order it happens. Every
@@ -100,11 +102,6 @@ struct RootResult {
     double seconds = 0;      // time spent, from sys_clock::elapsed()
 };
 
-// ---- variables ----
-
-// search_nodes counts make_move calls of the search (root moves,
-// re-searches, inner and capture nodes); search_root() starts it at 0.
-extern uint64_t search_nodes;
 
 // ---- functions ----
 

@@ -1,5 +1,151 @@
+// The alpha-beta search below the root. The driver makes each root move
+// and calls search() for the reply; search() walks on until its depth runs
+// out, then goes on with forcing moves only (captures, promotions, en
+// passant, castling) with the static score as a floor, until nothing
+// forcing is left or six plies of it have been searched.
 #include "engine/search.h"
 
-int16_t search(int16_t, int16_t, int16_t) { return 0; }
-int pick_next_move() { return -1; }
-void update_pv(int) {}
+#include "engine/evaluate.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+
+// ---- constants ----
+
+namespace {
+
+// The recapture extension applies while the static score lies within this
+// margin of the window.
+constexpr int RECAPTURE_MARGIN = 150;
+
+// The capture search ends below this depth.
+constexpr int DEEPEST_CAPTURE_DEPTH = -5;
+
+}  // namespace
+
+// ---- variables ----
+
+uint64_t search_nodes = 0;
+
+// ---- prototypes ----
+
+namespace {
+
+void remember_killer(int16_t code);
+
+// ---- functions ----
+
+// remember_killer(code) pushes the code into slot 0 of this ply's killers;
+// the others move one slot down and the last one is forgotten. A move that
+// is already a killer is pushed again, so it can fill two slots.
+void remember_killer(int16_t code) {
+    int16_t* slots = killers[ply];
+    for (int k = KILLER_SLOTS - 1; k > 0; --k) slots[k] = slots[k - 1];
+    slots[0] = code;
+}
+
+}  // namespace
+
+// search(alpha, beta, depth): negamax with alpha-beta below the root. The
+// window's bounds are compared exactly (in int), never wrapped.
+int16_t search(int16_t alpha, int16_t beta, int16_t depth) {
+    // Step 1. This node's line starts empty.
+    pv[ply][ply] = 0;
+
+    // Step 2. The static score, which also tells whether the side to move
+    // is in check.
+    const int16_t s = evaluate(alpha, beta, side_to_move);
+    const int16_t c = in_check;
+
+    // Step 3. At most one extension per node: for a check, while the line
+    // has room (up to four in a line); for a recapture on the square of the
+    // move before, with the score near the window, while fewer than three
+    // extensions have been made.
+    if (c == 1 && depth + ply <= ply_limit) {
+        ++depth;
+    } else if (ply >= 2 && depth + ply < ply_limit && ply_to_square[ply - 1] == ply_to_square[ply] &&
+               alpha - RECAPTURE_MARGIN <= s && s <= beta + RECAPTURE_MARGIN) {
+        ++depth;
+    }
+
+    // Step 4. The horizon: the capture search has gone deep enough, the
+    // move that led here left its king to be taken, or the stacks are full.
+    if (depth < DEEPEST_CAPTURE_DEPTH || s == KING_TAKEN - ply || ply >= LAST_PLY) return s;
+
+    // Step 5. The frontier cut: a static score at or above beta one ply from
+    // the capture search (or in it) is taken as it is.
+    if (s >= beta && depth + c <= 1) return s;
+
+    // Step 6. The moves: all of them, or the forcing ones in the capture
+    // search.
+    generate_moves(depth);
+    const bool no_moves = ply_first_move[ply] == ply_first_move[ply + 1];
+
+    // Step 7. The full-width search starts from minus infinity, the capture
+    // search from the static score (the side may stand pat).
+    int16_t best = depth > 0 ? NO_SCORE : s;
+
+    // Step 8. The moves, best ordered first. A move whose reply takes the
+    // king is illegal and never enters the line.
+    const int16_t illegal = mated_score(ply);
+    int cut_index = -1;
+    for (;;) {
+        const int i = pick_next_move();
+        if (i < 0) break;
+        make_move(i);
+        ++search_nodes;
+        const int16_t v = static_cast<int16_t>(-search(static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
+                                                       static_cast<int16_t>(depth - 1)));
+        unmake_move(i);
+        if (v <= best) continue;
+        best = v;
+        if (v >= beta) {
+            if (depth > 0 && v != illegal) update_pv(i);
+            cut_index = i;
+            break;
+        }
+        if (v > alpha) {
+            if (depth > 0 && v != illegal) update_pv(i);
+            alpha = v;
+        }
+    }
+
+    // Step 9. A cut-off move becomes this ply's first killer, in the full
+    // search and the capture search alike.
+    if (cut_index >= 0) remember_killer(move_list[cut_index].code);
+
+    // Step 10. Mate and stalemate. A full-width node without a single
+    // generated move counts like one whose every move lost the king.
+    if (depth > 0 && no_moves) best = illegal;
+    if (best == illegal && c == 0) return 0;
+    return best;
+}
+
+// pick_next_move() takes the first move of the highest score above -32000
+// among this ply's moves and marks it taken.
+int pick_next_move() {
+    const int first = ply_first_move[ply];
+    const int end = ply_first_move[ply + 1];
+    int chosen = -1;
+    int16_t top = NO_SCORE;
+    for (int i = first; i < end; ++i) {
+        if (move_list[i].score > top) {
+            top = move_list[i].score;
+            chosen = i;
+        }
+    }
+    if (chosen >= 0) move_list[chosen].score = NO_SCORE;
+    return chosen;
+}
+
+// update_pv(i) writes the move at position ply of this ply's line and
+// copies the line of ply + 1 behind it, up to and with its closing 0.
+void update_pv(int index) {
+    int16_t* line = pv[ply];
+    line[ply] = move_list[index].code;
+    if (ply + 1 >= MAX_PLY) return;
+    const int16_t* child = pv[ply + 1];
+    for (int k = ply + 1; k < MAX_PLY; ++k) {
+        line[k] = child[k];
+        if (child[k] == 0) break;
+    }
+}

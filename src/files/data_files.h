@@ -42,6 +42,9 @@ constexpr int SET_BLACK_CLOCK = 9;
 // code), 3k + 1 (piece type on the destination) and 3k + 2 (detail).
 constexpr int GAME_COUNT = 1;       // half-moves stored
 constexpr int GAME_START_FLAG = 2;  // 1: the game started from lastpos.tnl
+// The last half-move the game record can hold: its three records end at
+// 3k + 2, which must stay a 16-bit record number.
+constexpr int GAME_LAST_HALF_MOVE = (32767 - 2) / 3;  // 10921
 
 // Record counts of the data files the program reads as a whole.
 constexpr int EVALUATION_RECORDS = 321;  // oceneni.tnl
