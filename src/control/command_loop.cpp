@@ -5,6 +5,7 @@
 #include "control/command_loop.h"
 
 #include "control/clocks.h"
+#include "control/computer_turn.h"
 #include "control/editor.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
@@ -85,6 +86,7 @@ void show_evaluation() {
 // that off). A computer that made no move ends the turn as well. Then the
 // cursor marks the destination of the last move of the game.
 void computer_turn() {
+    set_search_listener(game_search_listener());
     for (;;) {
         int before = half_move_count;
         clear_panel_rows(PROMPT_ROW, PROMPT_ROW);

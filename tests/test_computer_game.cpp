@@ -1,0 +1,165 @@
+// Whole-program runs of the computer's turn: the headless program driven by
+// key scripts of tests/keys, each run in a fresh folder, checked through
+// the game record, the settings and the screenshot.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/data_files.h"
+#include "platform/console.h"
+#include "screen_reader.h"
+#include "state/fen.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+#include "support.h"
+
+namespace {
+
+// ---- helpers ----
+
+// records(path) is a file of 2-byte records, from record 1 at index 1.
+std::vector<int> records(const std::string& path) {
+    std::vector<int16_t> stored = decode_records(read_file(path));
+    std::vector<int> out(1, 0);
+    out.insert(out.end(), stored.begin(), stored.end());
+    return out;
+}
+
+// write_records(path, values) writes a file of 2-byte records.
+void write_records(const std::string& path, const std::vector<int>& values) {
+    write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
+}
+
+// show_screenshot(path) puts a screenshot of the program into the
+// framebuffer, so that the screen reader can read its text.
+bool show_screenshot(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    if (image.width != console::WIDTH || image.height != console::HEIGHT) return false;
+    for (int y = 0; y < console::HEIGHT; ++y)
+        for (int x = 0; x < console::WIDTH; ++x) {
+            const size_t p = static_cast<size_t>(y) * console::WIDTH + x;
+            const uint32_t colour = (uint32_t{rgb[3 * p]} << 16) | (uint32_t{rgb[3 * p + 1]} << 8) | rgb[3 * p + 2];
+            console::framebuffer[y][x] = 0;
+            for (int c = 0; c < 16; ++c)
+                if (console::palette[c] == colour) console::framebuffer[y][x] = static_cast<uint8_t>(c);
+        }
+    return true;
+}
+
+// play_stored(fen, r) replays the half-moves of the game record r on the
+// position; each must be a legal move. The count of legal ones.
+int play_stored(const std::string& fen, const std::vector<int>& r) {
+    reset_game_state();
+    load_default_evaluation_tables();
+    std::string error;
+    EXPECT_TRUE(set_position_from_fen(fen, error)) << error;
+    const int first = half_move_count + 1;
+    int legal = 0;
+    for (int k = first; k <= r[1]; ++k) {
+        generate_moves(1);
+        int found = -1;
+        for (int i = ply_first_move[0]; i < ply_first_move[1]; ++i)
+            if (move_list[i].code == r[3 * k] && move_list[i].detail == r[3 * k + 2]) found = i;
+        if (found < 0) return legal;
+        make_move(found);
+        if (is_square_attacked(pieces_of(-side_to_move)[0].square, side_to_move) != 0) return legal;
+        if (std::abs(board[r[3 * k] % 100]) != r[3 * k + 1]) return legal;
+        commit_ply();
+        ++legal;
+    }
+    return legal;
+}
+
+// A run of the program in the test's folder.
+class ComputerGame : public ::testing::Test {
+protected:
+    // settings(play_mode, level) writes the default settings with them.
+    void settings(int play_mode, int level) {
+        write_records("tarnolis.ini", {0, 7, 6, level, 0, play_mode, 2, 0, 0});
+    }
+    // run(script) runs the program on tests/keys/<script>; the screenshot
+    // goes to <script>.png, standard error to stderr.txt.
+    int run(const std::string& script) {
+        return run_command(tarnolis_binary() + " --headless --keys " + source_dir() + "/tests/keys/" + script +
+                           " --screenshot " + script + ".png --printer printer.txt 2> stderr.txt");
+    }
+    // show(script) reads the run's screenshot into the framebuffer; with
+    // SHOT_DIR=folder in the environment a copy is kept there to look at.
+    bool show(const std::string& script) {
+        if (const char* folder = std::getenv("SHOT_DIR"))
+            write_file(std::string(folder) + "/" + script + ".png", read_file(script + ".png"));
+        return show_screenshot(script + ".png");
+    }
+    // row(r) is the side panel's text on row r of the screenshot.
+    std::string row(int r) { return screen_reader::text(r, 55, 79); }
+
+    TempDir dir_;
+};
+
+// ---- tests ----
+
+TEST_F(ComputerGame, PlayModeOneAnswersEveryMove) {
+    settings(1, 4);  // A2
+    ASSERT_EQ(run("computer_game.keys"), 0);
+    EXPECT_EQ(read_file("stderr.txt"), "");
+    const std::vector<int> r = records("aktuagam.tnl");
+    ASSERT_EQ(r[1], 8);
+    // The user's moves, each answered by a legal move of the computer.
+    const char* typed[4] = {"a2a3", "h2h3", "b2b3", "g2g3"};
+    for (int k = 0; k < 4; ++k) {
+        const int from = 10 * (typed[k][1] - '0' + 1) + (typed[k][0] - 'a' + 1);
+        const int to = 10 * (typed[k][3] - '0' + 1) + (typed[k][2] - 'a' + 1);
+        EXPECT_EQ(r[3 * (2 * k + 1)], from * 100 + to) << typed[k];
+    }
+    EXPECT_EQ(play_stored(START_FEN, r), 8);
+    // The computer's clock has at least a second for each of its moves.
+    const std::vector<int> s = records("tarnolis.ini");
+    EXPECT_GE(s[9], 4);
+    EXPECT_EQ(s[6], 1);
+
+    // After its last move the panel shows it with the time it took.
+    ASSERT_TRUE(show("computer_game.keys"));
+    EXPECT_EQ(row(19).substr(0, 9), "My move: ");
+    EXPECT_EQ(row(21).substr(0, 6), "Depth:");
+    EXPECT_EQ(row(21).substr(12, 3), " 2 ");
+    EXPECT_EQ(row(27).substr(0, 4), " 1 s");
+}
+
+TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
+    // White mates in two: Nf6+ gxf6 Bxf7.
+    reset_game_state();
+    load_default_evaluation_tables();
+    std::string error;
+    const std::string fen = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 0 1";
+    ASSERT_TRUE(set_position_from_fen(fen, error)) << error;
+    std::vector<int16_t> position = position_records();
+    position[POS_CURSOR] = 35;
+    write_records("lastpos.tnl", std::vector<int>(position.begin(), position.end()));
+    write_records("aktuagam.tnl", {0, 1});
+    settings(0, 7);  // A3
+    ASSERT_EQ(run("automatic_mate.keys"), 0);
+    EXPECT_EQ(read_file("stderr.txt"), "");
+    const std::vector<int> r = records("aktuagam.tnl");
+    ASSERT_EQ(r[1], 3);
+    EXPECT_EQ(play_stored(fen, r), 3);
+    EXPECT_EQ(r[3 * 3], 5386);  // c4-f7
+    EXPECT_EQ(records("tarnolis.ini")[6], 1);
+
+    // Black, mated, finds no move; the play mode is back at 1.
+    ASSERT_TRUE(show("automatic_mate.keys"));
+    // No move of black is shown as its best: each loses the king.
+    EXPECT_EQ(row(19), "Best move:               ");
+    EXPECT_EQ(row(26).substr(0, 20), "No legal move, check");
+    EXPECT_EQ(row(27).substr(0, 10), "Checkmate!");
+    EXPECT_EQ(screen_reader::text(5, 64, 69), "Normal");
+}
+
+}  // namespace
