@@ -1,9 +1,10 @@
 // The command-line front: play in a window, run headless from a key script,
-// or run one of the tools (perft, bench) and exit.
+// or run one of the tools (perft, search, bench) and exit.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control/pgn.h"
 #include "control/startup.h"
@@ -12,6 +13,7 @@
 #include "platform/printer.h"
 #include "platform/random.h"
 #include "state/fen.h"
+#include "control/analysis.h"
 #include "control/tools.h"
 #include "uci/uci_session.h"
 
@@ -29,7 +31,9 @@ constexpr const char* USAGE =
     "                [--seed N]               fix the random generator (N from 0 to 4294967295)\n"
     "                [--printer PATH]         where the printed game record goes (default tarnolis.prn)\n"
     "       tarnolis perft DEPTH [FEN]        count the move paths to DEPTH\n"
-    "       tarnolis bench [DEPTH]            search the fixed positions\n"
+    "       tarnolis search DEPTH [startpos | FEN] [moves M...]\n"
+    "                                         search the position to DEPTH, one line per iteration\n"
+    "       tarnolis bench [DEPTH]            search the fixed positions (default depth 6), report the speed\n"
     "       tarnolis uci                      the engine for other chess programs (UCI)\n"
     "       tarnolis pgn | fen                the current game as PGN, the current position as FEN\n"
     "       tarnolis --help | --version\n";
@@ -75,6 +79,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::string(argv[1]) == "pgn") return run_pgn_command();
     if (argc == 2 && std::string(argv[1]) == "fen") return run_fen_command();
+    if (argc >= 2 && std::string(argv[1]) == "search") {
+        if (argc < 3) return usage();
+        return run_search_command(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (argc >= 2 && std::string(argv[1]) == "bench") {
         if (argc > 3) return usage();
         return run_bench_command(argc == 3 ? argv[2] : "");

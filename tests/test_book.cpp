@@ -242,8 +242,12 @@ TEST_F(BookTest, BookMoveOnTheScreen) {
 
 // The records of the built-in book file.
 std::vector<int> built_in_book() {
-    std::vector<int16_t> records = built_in_file_records(BOOK_FILE);
-    return std::vector<int>(records.begin(), records.end());
+    const DefaultFile* file = find_default_file(BOOK_FILE);
+    std::vector<int> records;
+    if (!file) return records;
+    for (size_t i = 0; i + 1 < file->size; i += 2)
+        records.push_back(static_cast<int16_t>(file->bytes[i] | (file->bytes[i + 1] << 8)));
+    return records;
 }
 
 // play_code(code) plays a move on the game state by the program's rules:
@@ -362,8 +366,10 @@ protected:
 
     // The built book's records, and record n of them.
     void read_book() {
-        std::vector<int16_t> records = decode_records(read_file("files/tarnolis.teo"));
-        book_.assign(records.begin(), records.end());
+        std::string bytes = read_file("files/tarnolis.teo");
+        book_.clear();
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            book_.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     }
     int rec(int n) const { return n >= 1 && n <= static_cast<int>(book_.size()) ? book_[n - 1] : -99999; }
 

@@ -138,22 +138,3 @@ TEST(PerftCommand, TouchesNoFileOfTheCurrentDirectory) {
     EXPECT_EQ(run_command(tarnolis_binary() + " bench 1 >/dev/null 2>&1"), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
-
-TEST(BenchCommand, OneLinePerPositionAndTheTotalLast) {
-    TempDir dir;
-    int status = -1;
-    const std::string out = run_and_read("bench 2", status);
-    EXPECT_EQ(status, 0) << read_file("err.txt");
-    std::istringstream lines(out);
-    std::vector<std::string> all;
-    for (std::string line; std::getline(lines, line);) all.push_back(line);
-    ASSERT_GE(all.size(), 3u) << out;
-    EXPECT_EQ(all[0], "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 depth 2 nodes 400");
-    EXPECT_EQ(all[1], "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 depth 2 nodes 2039");
-    uint64_t sum = 0;
-    for (size_t i = 0; i + 1 < all.size(); ++i) sum += std::stoull(all[i].substr(all[i].rfind(' ') + 1));
-    const std::regex last("nodes ([0-9]+) time [0-9]+\\.[0-9]{3} nps [0-9]+");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(all.back(), m, last)) << all.back();
-    EXPECT_EQ(std::stoull(m[1].str()), sum);
-}

@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "files/data_files.h"
-#include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
@@ -37,7 +36,7 @@ bool read_records(const char* name, int most, std::vector<int16_t>& records) {
     if (!in) return false;
     unsigned char pair[2];
     while (static_cast<int>(records.size()) < most && in.read(reinterpret_cast<char*>(pair), 2))
-        records.push_back(record_file::decode_int(pair));
+        records.push_back(static_cast<int16_t>(pair[0] | (pair[1] << 8)));
     return true;
 }
 

@@ -1,9 +1,7 @@
-// The command-line tools that count moves: "tarnolis perft" prints the
-// paths below each root move, "tarnolis bench" counts fixed positions and
-// reports the speed.
+// The command-line tool that counts moves: "tarnolis perft" prints the
+// paths below each root move.
 #include "control/tools.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,20 +17,6 @@ namespace {
 
 // The deepest perft the stacks allow: its last moves are made at ply 17.
 constexpr int MAX_DEPTH = MAX_PLY - 1;
-
-// A position of the bench with the depth it is counted to by default.
-struct BenchPosition {
-    const char* fen;
-    int depth;
-};
-constexpr BenchPosition BENCH_POSITIONS[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4},
-};
 
 // move_text(record) is the move in coordinates, "e2e4", with the promotion
 // piece in lower case ("e7e8q").
@@ -110,32 +94,5 @@ int run_perft_command(const std::string& depth_text, const std::string& fen) {
 
     // Step 3. The total.
     std::printf("total %llu\n", static_cast<unsigned long long>(total));
-    return 0;
-}
-
-// run_bench_command(depth_text) counts the fixed positions, each from a
-// fresh game state, to their default depths or to the depth given, printing
-// one line per position and the total with its speed last.
-int run_bench_command(const std::string& depth_text) {
-    int depth = 0;
-    if (!depth_text.empty() && !parse_depth(depth_text, depth)) {
-        std::fprintf(stderr, "tarnolis bench: the depth must be a whole number from 1 to %d, not \"%s\"\n",
-                     MAX_DEPTH, depth_text.c_str());
-        return 2;
-    }
-    uint64_t nodes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (const BenchPosition& position : BENCH_POSITIONS) {
-        if (!set_up(position.fen, "bench")) return 2;
-        const int d = depth > 0 ? depth : position.depth;
-        const uint64_t paths = perft(d);
-        if (perft_ran_out()) return report_list_full("bench");
-        std::printf("%s depth %d nodes %llu\n", position.fen, d, static_cast<unsigned long long>(paths));
-        std::fflush(stdout);
-        nodes += paths;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double nps = seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0;
-    std::printf("nodes %llu time %.3f nps %.0f\n", static_cast<unsigned long long>(nodes), seconds, nps);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The command-line tools that count moves: "tarnolis perft" and "tarnolis bench".
+// The command-line tool that counts moves: "tarnolis perft".
 #pragma once
 
 #include <string>
@@ -7,7 +7,3 @@
 // per root move ("e2e4 N"), then "total N", and returns the exit status
 // (2 with a message on standard error for a bad depth or FEN).
 int run_perft_command(const std::string& depth_text, const std::string& fen);
-
-// run_bench_command(depth_text) is "tarnolis bench": fixed positions, last
-// line "nodes N time S nps X".
-int run_bench_command(const std::string& depth_text);

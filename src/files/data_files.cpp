@@ -60,7 +60,7 @@ bool run_holds_only(const int16_t* directions, int first, int last, bool orthogo
 // record_at(file, index) decodes the 16-bit record at index 0.. of a
 // built-in file, low byte first.
 int16_t record_at(const DefaultFile& file, int index) {
-    return record_file::decode_int(file.bytes + 2 * index);
+    return static_cast<int16_t>(file.bytes[2 * index] | (file.bytes[2 * index + 1] << 8));
 }
 
 }  // namespace

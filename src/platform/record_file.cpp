@@ -222,10 +222,10 @@ int16_t read_int(int channel, int record) {
     if (!c || c->record_length != 2) return 0;
     char bytes[2];
     read_record(*c, record, bytes, 0);
-    return decode_int(reinterpret_cast<const uint8_t*>(bytes));
+    auto low = static_cast<uint8_t>(bytes[0]);
+    auto high = static_cast<uint8_t>(bytes[1]);
+    return static_cast<int16_t>(low | (high << 8));
 }
-
-int16_t decode_int(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 bool write_int(int channel, int record, int16_t value) {
     Channel* c = channel_at(channel);

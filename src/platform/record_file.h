@@ -59,10 +59,6 @@ int record_count(int channel);
 // byte first. A read past the end of the file, or on a closed channel, is 0.
 // write_int is true when the system took the record.
 int16_t read_int(int channel, int record);
-
-// decode_int(bytes) is the signed 16-bit integer of a 2-byte record held in
-// bytes[0] (low) and bytes[1] (high): the one reading of such a record.
-int16_t decode_int(const uint8_t* bytes);
 bool write_int(int channel, int record, int16_t value);
 
 // read_text/write_text: a text record of the channel's record length,
