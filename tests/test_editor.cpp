@@ -121,6 +121,21 @@ TEST_F(EditorTest, PlacedPiecesKeepBoardAndListsTogether) {
     EXPECT_EQ(board[sq("a4")], EMPTY);
     EXPECT_EQ(white_pieces[15].square, 0);
     EXPECT_TRUE(board_is_ok());
+    // A rook whose own slots are taken gets the highest free pawn slot, also
+    // over a rook of its own in a lower pawn slot, which gives way.
+    set_position("4k3/8/8/8/8/8/8/R1R1K3 w - - 0 1");
+    ASSERT_EQ(entry_on(WHITE, sq("a1")) + entry_on(WHITE, sq("c1")), 2 + 3);
+    place_piece(ROOK, sq("h1"));
+    place_piece(ROOK, sq("g1"));
+    ASSERT_EQ(entry_on(WHITE, sq("g1")), 14);
+    place_piece(EMPTY, sq("h1"));
+    place_piece(ROOK, sq("g1"));
+    EXPECT_EQ(white_pieces[15].square, sq("g1"));
+    EXPECT_EQ(white_pieces[14].square, 0);
+    EXPECT_TRUE(board_is_ok());
+    set_position("4k3/3p4/8/8/8/8/8/4K3 w - - 0 1");
+    place_piece(QUEEN, sq("d7"));
+
     // Cursor squares are drawn at once: the queen on d7 is on the screen.
     EXPECT_GT(screen_reader::count_colour(15, 44 + 48 * 3 - 20, 136 - 20, 44 + 48 * 3 + 20, 136 + 20), 100);
 }
@@ -334,6 +349,13 @@ TEST_F(EditorTest, StatusLineFollowsTheCursorAndTheSelectedPiece) {
     ASSERT_TRUE(load_screenshot("empty.png"));
     EXPECT_EQ(text(29, 55, 75), "M68  e3 M67          ");
     EXPECT_EQ(screen_reader::count_colour(2, 434, 178, 478, 222), 45 * 45) << "an empty cell in the dark colour";
+    // A mouse click moves the cursor without a key; the status line
+    // follows it all the same.
+    keyboard::push(keyboard::click_code(140, 328));
+    edit("<shot:clicked.png><F10>x");
+    ASSERT_TRUE(load_screenshot("clicked.png"));
+    EXPECT_EQ(cursor_square, sq("c3"));
+    EXPECT_EQ(text(29, 55, 75), "M65  K M66 c3 M67    ");
     // Outside the board and the panel the screen stays black.
     EXPECT_EQ(screen_reader::count_colour(0, 408, 48, 415, 479), 8 * 432);
 }

@@ -94,6 +94,7 @@ constexpr CastlingQuestion CASTLING_QUESTIONS[4] = {
 
 int selected_piece = KING;    // piece type 0..6 that Enter puts down
 int question_row = QUESTION_ROW;  // the row of the last question asked
+int status_square = NO_SQUARE;    // the square the status line names
 
 // ---- prototypes ----
 
@@ -110,6 +111,7 @@ std::string ask(int message);
 void save_set_up_position();
 void start_game_record();
 void reset_clocks();
+int take_list_entry(int code, int square);
 
 // ---- functions ----
 
@@ -140,6 +142,7 @@ void show_preview() {
 void show_status_line() {
     clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
     console::locate(PROMPT_ROW, PROMPT_COLUMN);
+    status_square = cursor_square;
     std::string square = square_name(cursor_square);
     if (selected_piece != EMPTY) {
         show_message(65);
@@ -345,6 +348,42 @@ void reset_clocks() {
     write_setting(SET_BLACK_CLOCK, 0);
 }
 
+// take_list_entry(code, square) takes a list entry for the signed piece
+// code as add_to_piece_list describes, and tells which: the slot, or -1
+// when no entry is free.
+int take_list_entry(int code, int square) {
+    PieceEntry* list = pieces_of(code);
+    int type = std::abs(code);
+    auto take = [&](int slot) {
+        list[slot].square = static_cast<int16_t>(square);
+        list[slot].code = static_cast<int16_t>(code);
+        return slot;
+    };
+    auto is_free = [&](int slot) { return list[slot].square == NO_SQUARE || list[slot].square == square; };
+
+    // Step 1. The king has slot 0, whatever stood in it.
+    if (type == KING) return take(0);
+
+    // Step 2. The piece's own slots, in their order.
+    int first = 0;
+    int last = -1;
+    switch (type) {
+    case QUEEN: first = last = 1; break;
+    case ROOK: first = 2, last = 3; break;
+    case BISHOP: first = 4, last = 5; break;
+    case KNIGHT: first = 6, last = 7; break;
+    case PAWN: first = 8, last = 15; break;
+    default: return -1;
+    }
+    for (int slot = first; slot <= last; ++slot)
+        if (is_free(slot)) return take(slot);
+
+    // Step 3. Otherwise the first free pawn slot from the top.
+    for (int slot = PIECE_SLOTS - 1; slot >= 8; --slot)
+        if (is_free(slot)) return take(slot);
+    return -1;
+}
+
 }  // namespace
 
 // edit_position() runs the editor on the game state itself.
@@ -368,7 +407,12 @@ void edit_position() {
     while (search_stop == 0) {
         keyboard::set_context(keyboard::Context::editor);
         int key = read_key();
-        if (key == 0) continue;
+        if (key == 0) {
+            // A mouse click moves the cursor without a key: the status
+            // line still names the square under it.
+            if (cursor_square != status_square) show_status_line();
+            continue;
+        }
         if (editor_key(key)) search_stop = 1;
         show_preview();
         show_status_line();
@@ -423,54 +467,21 @@ void place_piece(int piece, int square) {
     int code = piece * side_to_move;
     PieceEntry* list = pieces_of(side_to_move);
     int old_king_square = piece == KING ? list[0].square : NO_SQUARE;
-    if (add_to_piece_list(code, square) == 0) {
+    int slot = take_list_entry(code, square);
+    if (slot < 0) {
         signal_error();
         return;
     }
     if (old_king_square != NO_SQUARE && old_king_square != square) board[old_king_square] = EMPTY;
 
-    // Step 4. The piece on the board; whatever stood there gives way.
-    const PieceEntry* placed = nullptr;
-    for (int slot = 0; slot < PIECE_SLOTS && placed == nullptr; ++slot)
-        if (list[slot].square == square && list[slot].code == code) placed = &list[slot];
-    free_entries_on(square, placed);
+    // Step 4. The piece on the board; whatever else stood there gives way.
+    free_entries_on(square, &list[slot]);
     board[square] = static_cast<int16_t>(code);
     draw_board();
 }
 
 // add_to_piece_list(code, square) takes the list entry for the piece.
-int add_to_piece_list(int code, int square) {
-    PieceEntry* list = pieces_of(code);
-    int type = std::abs(code);
-    auto take = [&](int slot) {
-        list[slot].square = static_cast<int16_t>(square);
-        list[slot].code = static_cast<int16_t>(code);
-        return 1;
-    };
-    auto is_free = [&](int slot) { return list[slot].square == NO_SQUARE || list[slot].square == square; };
-
-    // Step 1. The king has slot 0, whatever stood in it.
-    if (type == KING) return take(0);
-
-    // Step 2. The piece's own slots, in their order.
-    int first = 0;
-    int last = -1;
-    switch (type) {
-    case QUEEN: first = last = 1; break;
-    case ROOK: first = 2, last = 3; break;
-    case BISHOP: first = 4, last = 5; break;
-    case KNIGHT: first = 6, last = 7; break;
-    case PAWN: first = 8, last = 15; break;
-    default: return 0;
-    }
-    for (int slot = first; slot <= last; ++slot)
-        if (is_free(slot)) return take(slot);
-
-    // Step 3. Otherwise the first free pawn slot from the top.
-    for (int slot = PIECE_SLOTS - 1; slot >= 8; --slot)
-        if (is_free(slot)) return take(slot);
-    return 0;
-}
+int add_to_piece_list(int code, int square) { return take_list_entry(code, square) >= 0 ? 1 : 0; }
 
 // editor_position_complete() counts the kings of each colour on the board;
 // exactly one each, on the square of its list's king entry.
