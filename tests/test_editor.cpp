@@ -186,7 +186,7 @@ TEST_F(EditorTest, LeavingWaitsForBothKingsThenSavesANewGame) {
     // after a refusal cuts the signal short and is dropped). Rooks on a1 and
     // h1, the black king on e8, back to white; F10 leaves. Long castling
     // refused (N), short granted (Enter); a key ends the information.
-    edit("<Ctrl+C><F10>x"
+    edit("<shot:opened.png><Ctrl+C><F10>x"
          "<Down><Enter><F10>x"
          "<Ctrl+V><Left><Left><Left><Left><Enter><Right><Right><Right><Right><Right><Right><Right><Enter>"
          "<Ctrl+K><Tab><Up><Up><Up><Up><Up><Up><Up><Left><Left><Left><Enter><Tab>"
@@ -235,6 +235,9 @@ TEST_F(EditorTest, LeavingWaitsForBothKingsThenSavesANewGame) {
     EXPECT_EQ(read_setting(SET_BLACK_CLOCK), 0);
     EXPECT_EQ(play_mode, 1);
     EXPECT_EQ(read_setting(SET_PLAY_MODE), 1);
+    // The status lines show the new mode while the editor is open.
+    ASSERT_TRUE(load_screenshot("opened.png"));
+    EXPECT_EQ(text(5, 64, 66), "M79");
 }
 
 TEST_F(EditorTest, CastlingAnswers) {

@@ -394,11 +394,13 @@ void edit_position() {
     show_editor_help();
 
     // Step 2. The editor's exit flag; a computer playing both sides would
-    // start at once on the new position, so it answers moves instead.
+    // start at once on the new position, so it answers moves instead, and
+    // the status lines say so from now on.
     search_stop = 0;
     if (play_mode == 0) {
         play_mode = 1;
         write_setting(SET_PLAY_MODE, play_mode);
+        show_status_and_moves(0);
     }
     show_status_line();
 
