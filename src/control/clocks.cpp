@@ -25,11 +25,9 @@ void restart_after_six_hours(int16_t& clock, int record) {
 
 }  // namespace
 
-// countdown_limit() is the time limit the count-down clocks of B and C
-// levels run against: level_seconds for the game (C) or for each period of
-// level_moves full moves (B), where every period begun adds level_seconds.
-// The limit follows from half_move_count alone, so it holds across a
-// restart or a take-back.
+// countdown_limit(): every period of level_moves full moves begun adds
+// level_seconds. The limit follows from half_move_count alone, so it holds
+// across a restart or a take-back.
 int countdown_limit() {
     int limit = level_record(0);
     int moves = level_record(1);

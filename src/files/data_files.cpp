@@ -267,8 +267,8 @@ bool mend_en_passant_square(int16_t* records, std::string& note) {
 // command can choose: 3 x (9 x letter + digit) - 2 for A1 .. D9.
 bool level_value_valid(int value) { return value >= 1 && value <= 106 && (value + 2) % 3 == 0; }
 
-// position_from_records(records) copies the 228 records of a position file into
-// the board, the piece lists and the depth-0 entries of the game state.
+// position_from_records(records): the list entries are stored as code,
+// square, move count; PieceEntry holds square, move count, code.
 void position_from_records(const int16_t* records) {
     for (int cell = 0; cell < BOARD_CELLS; ++cell) board[cell] = records[cell];
     half_move_count = records[POS_HALF_MOVES];
@@ -291,9 +291,8 @@ void position_from_records(const int16_t* records) {
     }
 }
 
-// position_to_records(records) writes the board, the piece lists and the
-// depth-0 entries of the game state as the 228 records of a position file
-// (the unused castling entry included).
+// position_to_records(records) writes the unused castling entry
+// (castled[0]) too, so a file read and written again is unchanged.
 void position_to_records(int16_t* records) {
     for (int cell = 0; cell < BOARD_CELLS; ++cell) records[cell] = board[cell];
     records[POS_HALF_MOVES] = half_move_count;
@@ -320,8 +319,6 @@ void position_to_records(int16_t* records) {
     }
 }
 
-// evaluation_from_records(records) copies the 321 records of an evaluation file
-// into the rule and value tables.
 void evaluation_from_records(const int16_t* records) {
     for (int i = 0; i < 99; ++i) square_table[i] = records[EV_SQUARE_TABLE + i];
     for (int i = 0; i < 89; ++i) white_pawn_table[i] = records[EV_WHITE_PAWNS + i];
@@ -394,15 +391,12 @@ void read_play_settings() {
     }
 }
 
-// note_damaged_file(name, reason) reports a damaged data file on standard
-// error at once and keeps its name for the notice on the screen.
 void note_damaged_file(const char* name, const std::string& reason) {
     std::fprintf(stderr, "tarnolis: %s is damaged (%s); the built-in contents are used instead\n", name,
                  reason.c_str());
     damaged_files.push_back(name);
 }
 
-// take_damaged_files() hands over the names noted since the last call.
 std::vector<std::string> take_damaged_files() {
     std::vector<std::string> names;
     names.swap(damaged_files);

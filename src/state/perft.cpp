@@ -84,10 +84,7 @@ uint64_t count_paths(int depth) {
 
 }  // namespace
 
-// perft(depth) counts the legal move paths of the depth from the current
-// position, which it leaves as it found it. A depth below 1 counts the
-// position itself. perft_ran_out() tells whether the move list was too
-// short for a depth, in which case the count is incomplete.
+// perft(depth): a depth below 1 counts the position itself.
 uint64_t perft(int depth) {
     list_ran_out = false;
     if (depth < 1) return 1;
@@ -96,8 +93,6 @@ uint64_t perft(int depth) {
 
 bool perft_ran_out() { return list_ran_out; }
 
-// mover_king_safe() tells, right after a make, whether the side that moved
-// has kept its king out of attack.
 bool mover_king_safe() {
     const int mover = -side_to_move;
     return is_square_attacked(pieces_of(mover)[0].square, side_to_move) == 0;

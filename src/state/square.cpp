@@ -1,8 +1,6 @@
 // Square names: the two characters "a1" .. "h8" of a mailbox square.
 #include "state/square.h"
 
-// square_name(square) returns "a1" .. "h8", or "--" for a number that names
-// no playing square.
 std::string square_name(int square) {
     if (!is_playing_square(square)) return "--";
     std::string name(2, ' ');
@@ -11,8 +9,6 @@ std::string square_name(int square) {
     return name;
 }
 
-// parse_square(text) reads the first two characters of text as an
-// upper-case square name; anything else gives 0.
 int parse_square(const std::string& text) {
     char file = text.size() > 0 ? text[0] : '\0';
     char rank = text.size() > 1 ? text[1] : '\0';
