@@ -285,7 +285,12 @@ TEST_F(EditorTest, QuestionsStandOnTheirRows) {
     // White's long castling not asked: white's short one is still on row 13,
     // black's long one below it on row 14.
     set_position("r3k3/8/8/8/8/8/8/4K2R w - - 0 1");
-    edit("<F10><Enter><shot:second_question.png>n<Enter>x");
+    edit("<F10><shot:first_question.png><Enter><shot:second_question.png>n<Enter>x");
+    // A picture taken after F10 shows the first question, the key help gone.
+    ASSERT_TRUE(load_screenshot("first_question.png"));
+    EXPECT_EQ(text(13, 55, 61), "M72?   ");
+    EXPECT_EQ(text(27, 55, 79), std::string(25, ' '));
+    EXPECT_EQ(text(29, 55, 79), std::string(25, ' '));
     ASSERT_TRUE(load_screenshot("second_question.png"));
     EXPECT_EQ(text(12, 55, 79), std::string(25, ' '));
     EXPECT_EQ(text(13, 55, 61), "M72?   ");

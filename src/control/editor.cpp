@@ -415,7 +415,12 @@ void edit_position() {
             if (cursor_square != status_square) show_status_line();
             continue;
         }
-        if (editor_key(key)) search_stop = 1;
+        if (editor_key(key)) {
+            // Leaving: the editor's key loop is over, so the program is at
+            // work until the first question waits for its answer.
+            search_stop = 1;
+            keyboard::set_context(keyboard::Context::other);
+        }
         show_preview();
         show_status_line();
         flush_keyboard();
