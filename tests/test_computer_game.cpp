@@ -127,7 +127,7 @@ TEST_F(ComputerGame, PlayModeOneAnswersEveryMove) {
 
     // After its last move the panel shows it with the time it took.
     ASSERT_TRUE(show("computer_game.keys"));
-    EXPECT_EQ(row(19).substr(0, 9), "My move: ");
+    EXPECT_EQ(row(19).substr(0, 12), "My move is: ");
     EXPECT_EQ(row(21).substr(0, 6), "Depth:");
     EXPECT_EQ(row(21).substr(12, 3), " 2 ");
     EXPECT_EQ(row(27).substr(0, 4), " 1 s");
