@@ -160,7 +160,7 @@ void show_status_line() {
 
 // clear_board() empties all 64 squares and frees every entry of both lists.
 void clear_board() {
-    for (int square = 21; square <= 98; ++square)
+    for (int square = A1; square <= H8; ++square)
         if (board[square] != BORDER) board[square] = EMPTY;
     for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
         white_pieces[slot].square = NO_SQUARE;
@@ -231,7 +231,7 @@ void free_entries_on(int square, const PieceEntry* keep) {
 void recompute_material() {
     int balance = 0;
     int non_pawn = 0;
-    for (int square = 21; square <= 98; ++square) {
+    for (int square = A1; square <= H8; ++square) {
         int code = board[square];
         if (code == EMPTY || code == BORDER) continue;
         int type = std::abs(code);
@@ -494,7 +494,7 @@ int add_to_piece_list(int code, int square) { return take_list_entry(code, squar
 // exactly one each, on the square of its list's king entry.
 bool editor_position_complete() {
     int kings[2] = {0, 0};
-    for (int square = 21; square <= 98; ++square) {
+    for (int square = A1; square <= H8; ++square) {
         if (board[square] == KING) ++kings[0];
         if (board[square] == -KING) ++kings[1];
     }

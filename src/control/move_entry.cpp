@@ -35,8 +35,8 @@ constexpr float PROMOTION_WAIT = 10.0f;
 
 // Where an arrow key puts the cursor when none is shown: the king's pawn of
 // the side to move.
-constexpr int WHITE_START_SQUARE = 35;  // e2
-constexpr int BLACK_START_SQUARE = 85;  // e7
+constexpr int WHITE_START_SQUARE = E2;
+constexpr int BLACK_START_SQUARE = E7;
 
 }  // namespace
 
@@ -137,7 +137,7 @@ void ask_promotion_piece(std::string& text) {
 // moved has left its own king attacked by the side now to move.
 bool leaves_king_attacked() {
     const PieceEntry& king = side_to_move == BLACK ? white_pieces[0] : black_pieces[0];
-    if (king.square < 21 || king.square > 98 || board[king.square] == BORDER) return false;
+    if (!is_playing_square(king.square)) return false;
     return is_square_attacked(king.square, side_to_move) != 0;
 }
 
@@ -197,8 +197,8 @@ void move_cursor_by(int offset) {
     int s = cursor_square + offset;
     if (s % 10 == 0) s += 8;       // left past the a-file
     if (s % 10 == 9) s -= 8;       // right past the h-file
-    if (s < 21) s = s % 10 + 90;   // below rank 1
-    if (s > 98) s = s % 10 + 20;   // above rank 8
+    if (s < A1) s = s % 10 + 90;   // below rank 1
+    if (s > H8) s = s % 10 + 20;   // above rank 8
     set_cursor_square(s);
 }
 

@@ -52,7 +52,7 @@ std::string letter_text(const char* letters, int type) {
 // other than the king: ",", the piece letter and the square, for every
 // square from a1 to h8 in ascending order.
 void print_piece_list(int side) {
-    for (int square = 21; square <= 98; ++square) {
+    for (int square = A1; square <= H8; ++square) {
         int code = board[square] * side;
         if (board[square] == BORDER || code < PAWN || code > QUEEN) continue;
         printer::write(",");

@@ -174,7 +174,7 @@ bool place_in_list(ScratchPosition& pos, int square, std::string& error) {
 // count_side(pos, side, type) counts the side's pieces of a type (0: all).
 int count_side(const ScratchPosition& pos, int side, int type) {
     int n = 0;
-    for (int s = 21; s <= 98; ++s) {
+    for (int s = A1; s <= H8; ++s) {
         const int code = pos.cells[s];
         if (code == BORDER || code == EMPTY || code * side < 0) continue;
         if (type == 0 || std::abs(code) == type) ++n;
@@ -225,7 +225,7 @@ bool fill_lists(ScratchPosition& pos, std::string& error) {
     // Castling rooks first, in square order, then every other piece.
     std::vector<int> order;
     for (int pass = 0; pass < 2; ++pass) {
-        for (int s = 21; s <= 98; ++s) {
+        for (int s = A1; s <= H8; ++s) {
             const int code = pos.cells[s];
             if (code == BORDER || code == EMPTY) continue;
             bool castling_rook = false;

@@ -8,6 +8,7 @@
 
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 
 namespace {
 
@@ -178,16 +179,16 @@ inline void piece_moves(Generator& g, int f, int type, bool all) {
 // towards +11 and +9.
 inline void white_pawn_moves(Generator& g, int f, bool all) {
     if (board[f + 10] == EMPTY) {
-        if (f >= 81) {
+        if (f >= A7) {
             promotions(g, f, f + 10);
         } else if (all) {
             quiet(g, f, f + 10, DETAIL_PAWN_STEP);
-            if (f <= 38 && board[f + 20] == EMPTY) quiet(g, f, f + 20, (f + 10) * 100);
+            if (f <= H2 && board[f + 20] == EMPTY) quiet(g, f, f + 20, (f + 10) * 100);
         }
     }
     for (int q : {f + 11, f + 9}) {
         if (board[q] < 0) {
-            if (f >= 81)
+            if (f >= A7)
                 promotions(g, f, q);
             else
                 capture(g, f, q);
@@ -199,17 +200,17 @@ inline void white_pawn_moves(Generator& g, int f, bool all) {
 // board, the double step from the seventh row, captures towards -11 and -9.
 inline void black_pawn_moves(Generator& g, int f, bool all) {
     if (board[f - 10] == EMPTY) {
-        if (f <= 38) {
+        if (f <= H2) {
             promotions(g, f, f - 10);
         } else if (all) {
             quiet(g, f, f - 10, DETAIL_PAWN_STEP);
-            if (f >= 81 && board[f - 20] == EMPTY) quiet(g, f, f - 20, (f - 10) * 100);
+            if (f >= A7 && board[f - 20] == EMPTY) quiet(g, f, f - 20, (f - 10) * 100);
         }
     }
     for (int q : {f - 11, f - 9}) {
         const int cell = board[q];
         if (cell > 0 && cell != BORDER) {
-            if (f <= 38)
+            if (f <= H2)
                 promotions(g, f, q);
             else
                 capture(g, f, q);
