@@ -251,6 +251,7 @@ RootResult search_root(const RootLimits& limits) {
 
             // Step 3.3.5. The move.
             int16_t v = root_search(alpha, beta, i, d);
+            if (search_stop == STOP_NOW) break;
 
             if (i == 0) {
                 // Step 3.3.6. The first move outside the window is searched
@@ -261,6 +262,7 @@ RootResult search_root(const RootLimits& limits) {
                 } else if (v >= beta) {
                     v = root_search(v, KING_TAKEN, i, d);
                 }
+                if (search_stop == STOP_NOW) break;
                 // A move whose reply takes the king is illegal: it sets
                 // the bound, but is never shown or taken into the line.
                 alpha = v;
@@ -277,6 +279,10 @@ RootResult search_root(const RootLimits& limits) {
                 alpha = v;
                 beta = KING_TAKEN;
                 v = root_search(alpha, beta, i, d);
+                if (search_stop == STOP_NOW) {
+                    alpha = old;
+                    break;
+                }
                 if (v > old) {
                     alpha = v;
                     beta = wrap16(alpha + 1);

@@ -25,6 +25,7 @@ constexpr int DEEPEST_CAPTURE_DEPTH = -5;
 // ---- variables ----
 
 uint64_t search_nodes = 0;
+bool (*search_poll)() = nullptr;
 
 // ---- prototypes ----
 
@@ -93,9 +94,15 @@ int16_t search(int16_t alpha, int16_t beta, int16_t depth) {
         if (i < 0) break;
         make_move(i);
         ++search_nodes;
-        const int16_t v = static_cast<int16_t>(-search(static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
-                                                       static_cast<int16_t>(depth - 1)));
+        if (search_poll != nullptr && search_nodes % SEARCH_POLL_NODES == 0 && search_poll()) search_stop = STOP_NOW;
+        int16_t v = 0;
+        if (search_stop != STOP_NOW) {
+            v = static_cast<int16_t>(-search(static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
+                                             static_cast<int16_t>(depth - 1)));
+        }
         unmake_move(i);
+        // A search stopped at once leaves every node as it is.
+        if (search_stop == STOP_NOW) return best;
         if (v <= best) continue;
         best = v;
         if (v >= beta) {

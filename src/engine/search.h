@@ -31,6 +31,15 @@ int pick_next_move();
 // the line of the current ply.
 void update_pv(int index);
 
+// search_poll, when set, is asked once every SEARCH_POLL_NODES nodes of a
+// search whether to stop at once (a front with a deadline of its own, or
+// input to watch); true sets search_stop to STOP_NOW, every node then
+// returns at once without updating anything, and the root loop ends
+// without taking the root move in hand into account. The game sets none.
+constexpr uint64_t SEARCH_POLL_NODES = 4096;
+constexpr int16_t STOP_NOW = 4;
+extern bool (*search_poll)();
+
 // search_nodes counts the make_move calls of the searches since it was
 // last set to 0 (the root search does that).
 extern uint64_t search_nodes;
