@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
@@ -15,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/book.h"
+#include "engine/driver.h"
+#include "engine/search.h"
+#include "files/data_files.h"
+#include "state/fen.h"
 #include "state/game_state.h"
 #include "support.h"
 #include "uci/uci_input.h"
@@ -241,6 +246,80 @@ TEST(UciTime, TheGameLevelsCountTheTimeUsed) {
     // Past the end of a period the next one's time counts.
     const SearchPlan next = plan_search(GoRequest{}, false, LevelEntry{28, 600, 40, 14}, 590, 40);
     EXPECT_EQ(next.soft_ms, (1200 - 590) / 40 / 8 * 3 * 1000);
+}
+
+TEST(UciSearch, MateInTwoIsScoredAndShown) {
+    const std::string fen = "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1";
+    const auto mating = session({fen, "go depth 4"});
+    ASSERT_GE(mating.size(), 2u);
+    EXPECT_EQ(mating.back(), "bestmove d5f6 ponder g7f6") << joined(mating);
+    int shown = 0;
+    for (const std::string& line : mating) {
+        if (line.find(" pv ") == std::string::npos || line.find("score mate 2 ") == std::string::npos) continue;
+        EXPECT_NE(line.find(" pv d5f6 g7f6"), std::string::npos) << line;
+        ++shown;
+    }
+    EXPECT_GE(shown, 1) << joined(mating);
+    EXPECT_EQ(count_starting(mating, "info depth 4 score mate 2 "), 1) << joined(mating);
+    // The other side sees its mate coming: mated after one move of its own.
+    const auto mated = session({fen + " moves d5f6", "go depth 4"});
+    EXPECT_EQ(count_starting(mated, "info depth 4 score mate -1 "), 1) << joined(mated);
+    EXPECT_NE(joined(mated).find("pv g7f6 c4f7"), std::string::npos) << joined(mated);
+}
+
+TEST(UciSearch, NodeLimitStopsTheSearch) {
+    const auto out = session({"position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+                              "go nodes 20000"});
+    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
+    EXPECT_NE(out.back(), "bestmove 0000");
+    // The last counters line shows the stop within a poll interval.
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+        const size_t at = it->find(" nodes ");
+        if (at == std::string::npos) continue;
+        EXPECT_LT(std::stoull(it->substr(at + 7)), 20000u + SEARCH_POLL_NODES) << *it;
+        break;
+    }
+}
+
+TEST(SearchPoll, StopsTheSearchAtOnceAndLeavesThePosition) {
+    // Each search starts from a fresh state: killers and the line carry
+    // over between searches.
+    auto set_up = [] {
+        reset_game_state();
+        load_default_evaluation_tables();
+        std::string error;
+        ASSERT_TRUE(set_position_from_fen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", error));
+    };
+    set_up();
+    int16_t before[BOARD_CELLS];
+    std::copy(std::begin(board), std::end(board), before);
+
+    // A poll that never stops leaves the search as the game runs it.
+    RootLimits limits;
+    limits.depth = 4;
+    const RootResult plain = search_root(limits);
+    const uint64_t plain_nodes = search_nodes;
+    static int polls = 0;
+    polls = 0;
+    search_poll = [] { return ++polls < 0; };
+    set_up();
+    const RootResult polled = search_root(limits);
+    EXPECT_EQ(search_nodes, plain_nodes);
+    EXPECT_EQ(polled.score, plain.score);
+    EXPECT_EQ(polls, static_cast<int>(plain_nodes / SEARCH_POLL_NODES));
+
+    // One that stops at its third call: the search ends there, with the
+    // move of the last whole iteration, and the position as it was.
+    polls = 0;
+    search_poll = [] { return ++polls == 3; };
+    limits.depth = DEEPEST_ITERATION;
+    const RootResult stopped = search_root(limits);
+    search_poll = nullptr;
+    EXPECT_EQ(search_stop, STOP_NOW);
+    EXPECT_EQ(search_nodes, 3 * SEARCH_POLL_NODES);
+    EXPECT_TRUE(stopped.has_move);
+    EXPECT_EQ(ply, 0);
+    EXPECT_TRUE(std::equal(std::begin(board), std::end(board), before));
 }
 
 // ---- whole-program runs over pipes ----

@@ -28,12 +28,19 @@ constexpr int LONGEST_PV = MAX_PLY;
 // The book's move as the book listener was handed it; "" when none.
 std::string drawn_book_move;
 
+// The search in hand, which the search's poll asks.
+UciSearch* running_search = nullptr;
+
 // ---- prototypes ----
 
 int take_book_move(const std::string& text);
 bool in_check_at_root();
+bool poll_running_search();
 
 // ---- functions ----
+
+// poll_running_search() is the search's poll every few thousand nodes.
+bool poll_running_search() { return running_search != nullptr && running_search->should_stop(); }
 
 // in_check_at_root() tells whether the side to move's king is attacked.
 bool in_check_at_root() {
@@ -103,6 +110,7 @@ void UciSearch::iteration_begins(int depth) { depth_ = depth; }
 // new_best(index, score): the line of the new best move, as far as it is legal.
 void UciSearch::new_best(int index, int score) {
     const std::string line = legal_line_text(index, pv[0], LONGEST_PV);
+    best_line_ = line;
     say_("info depth " + std::to_string(depth_) + " score " + uci_score(score) + " " + counters() + " pv " + line);
 }
 
@@ -155,11 +163,22 @@ UciAnswer UciSearch::run(bool use_book) {
     // Step 2. The game's root search, with this front as its listener.
     SearchListener* saved = search_listener();
     set_search_listener(this);
-    search_stop = 0;
+    running_search = this;
+    search_poll = poll_running_search;
     RootLimits limits;
     limits.depth = static_cast<int16_t>(plan_.depth);
     limits.timed = false;
-    const RootResult found = search_root(limits);
+    RootResult found;
+    try {
+        found = search_root(limits);
+    } catch (...) {
+        search_poll = nullptr;
+        running_search = nullptr;
+        set_search_listener(saved);
+        throw;
+    }
+    search_poll = nullptr;
+    running_search = nullptr;
     set_search_listener(saved);
     search_stop = 0;
 
@@ -169,10 +188,10 @@ UciAnswer UciSearch::run(bool use_book) {
     int index = found.has_move ? 0 : first_legal_root_move();
     if (index >= 0) {
         answer.bestmove = uci_move_text(index);
-        if (found.has_move && pv[0][0] == move_list[0].code && pv[0][1] != 0) {
-            const std::string line = legal_line_text(0, pv[0], 2);
-            const size_t blank = line.find(' ');
-            if (blank != std::string::npos) answer.ponder = line.substr(blank + 1);
+        // The expected reply of the best move's line.
+        if (found.has_move && best_line_.rfind(answer.bestmove + " ", 0) == 0) {
+            const size_t from = answer.bestmove.size() + 1;
+            answer.ponder = best_line_.substr(from, best_line_.find(' ', from) - from);
         }
     } else {
         say_(std::string("info depth 0 score ") + (in_check_at_root() ? "mate 0" : "cp 0"));

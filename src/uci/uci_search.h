@@ -54,6 +54,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     int depth_ = 0;
     bool stopped_ = false;
+    std::string best_line_;  // the line of the last new best move
 };
 
 // uci_score(score) is the UCI text of a search score: "cp 35", "mate 2" (the
