@@ -33,6 +33,23 @@ namespace {
 
 void remember_killer(int16_t code);
 
+// The moves of a node in the order pick_next_move() gives them: the first
+// by one scan, as most nodes are cut off after it; once a second one is
+// asked for, the rest are sorted at once (by score, highest first, equal
+// scores in list order), which yields the same order as picking each by a
+// scan of the whole block. Every move handed out is marked -32000, as
+// pick_next_move() marks it.
+class MoveOrder {
+public:
+    int next();
+
+private:
+    static constexpr int CAPACITY = 256;
+    int16_t sorted_[CAPACITY];
+    int count_ = 0;
+    int taken_ = -1;  // -1 before the first move, then moves handed out of sorted_
+};
+
 // ---- functions ----
 
 // remember_killer(code) pushes the code into slot 0 of this ply's killers;
@@ -42,6 +59,40 @@ void remember_killer(int16_t code) {
     int16_t* slots = killers[ply];
     for (int k = KILLER_SLOTS - 1; k > 0; --k) slots[k] = slots[k - 1];
     slots[0] = code;
+}
+
+// next() is the next move of the node, -1 when none is left.
+int MoveOrder::next() {
+    // Step 1. The first move: one scan.
+    if (taken_ < 0) {
+        taken_ = 0;
+        return pick_next_move();
+    }
+    // Step 2. The second: the rest in order, when they fit (else scan on).
+    if (taken_ == 0) {
+        const int first = ply_first_move[ply];
+        const int end = ply_first_move[ply + 1];
+        if (end - first > CAPACITY) {
+            count_ = -1;
+        } else {
+            for (int i = first; i < end; ++i) {
+                const int16_t score = move_list[i].score;
+                if (score <= NO_SCORE) continue;
+                int k = count_++;
+                while (k > 0 && move_list[sorted_[k - 1]].score < score) {
+                    sorted_[k] = sorted_[k - 1];
+                    --k;
+                }
+                sorted_[k] = static_cast<int16_t>(i);
+            }
+        }
+    }
+    if (count_ < 0) return pick_next_move();
+    // Step 3. The next of the sorted moves.
+    if (taken_ >= count_) return -1;
+    const int i = sorted_[taken_++];
+    move_list[i].score = NO_SCORE;
+    return i;
 }
 
 }  // namespace
@@ -89,8 +140,9 @@ int16_t search(int16_t alpha, int16_t beta, int16_t depth) {
     // king is illegal and never enters the line.
     const int16_t illegal = mated_score(ply);
     int cut_index = -1;
+    MoveOrder order;
     for (;;) {
-        const int i = pick_next_move();
+        const int i = order.next();
         if (i < 0) break;
         make_move(i);
         ++search_nodes;
