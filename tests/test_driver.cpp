@@ -424,6 +424,45 @@ TEST_F(DriverTest, KeyDuringTheSearchPlaysTheBestSoFar) {
     EXPECT_FALSE(keyboard::key_waiting());
 }
 
+TEST_F(DriverTest, AutomaticPlayGoesOnMoveAfterMoveUntilAKey) {
+    // The game's listener, but the keyboard finds a key at its 50th poll,
+    // in the computer's third search at level A1 (one poll a root move).
+    struct KeyLate : SearchListener {
+        SearchListener* game = game_search_listener();
+        int polls = 0;
+        void thinking_begins() override { game->thinking_begins(); }
+        void iteration_begins(int d) override { game->iteration_begins(d); }
+        void root_move_begins(int i) override { game->root_move_begins(i); }
+        void new_best(int i, int v) override { game->new_best(i, v); }
+        bool key_pressed() override { return ++polls == 50; }
+        void store_play_mode() override { game->store_play_mode(); }
+        void move_chosen(int i, int t) override { game->move_chosen(i, t); }
+        void move_made(int i) override { game->move_made(i); }
+        void no_move(bool check) override { game->no_move(check); }
+    } listener;
+    set_search_listener(&listener);
+    set_position(START_FEN);
+    level = A1;
+    play_mode = 0;
+    write_setting(SET_PLAY_MODE, 0);
+    // The computer's turn: move after move while the play mode is 0.
+    for (int turn = 0; turn < 10 && play_mode == 0; ++turn) computer_move();
+    EXPECT_EQ(half_move_count, 3);
+    EXPECT_EQ(game_record(1), 3);
+    EXPECT_EQ(play_mode, 1);
+    EXPECT_EQ(read_setting(SET_PLAY_MODE), 1);
+    // Each stored move was the one made, white and black in turn.
+    set_position(START_FEN);
+    for (int k = 1; k <= 3; ++k) {
+        commit_ply();
+        generate_moves(1);
+        const int i = chess_test::index_of(game_record(3 * k));
+        ASSERT_GE(i, 0) << k;
+        make_move(i);
+        EXPECT_EQ(is_square_attacked(pieces_of(-side_to_move)[0].square, side_to_move), 0) << k;
+    }
+}
+
 TEST_F(DriverTest, GameRecordAtItsLastHalfMoveStopsAutomaticPlay) {
     use_game_listener();
     set_position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
