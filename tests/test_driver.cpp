@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "control/book_screen.h"
 #include "control/computer_turn.h"
 #include "control/move_entry.h"
+#include "engine/book.h"
 #include "engine/driver.h"
 #include "engine/search.h"
 #include "files/data_files.h"
 #include "chess_support.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
+#include "platform/random.h"
 #include "platform/record_file.h"
 #include "platform/sys_clock.h"
 #include "screen_reader.h"
@@ -461,6 +464,40 @@ TEST_F(DriverTest, AutomaticPlayGoesOnMoveAfterMoveUntilAKey) {
         make_move(i);
         EXPECT_EQ(is_square_attacked(pieces_of(-side_to_move)[0].square, side_to_move), 0) << k;
     }
+}
+
+TEST_F(DriverTest, BookMoveIsPlayedWithoutASearchAndARefusedOneIsSearched) {
+    install_book_listener();
+    book_random = [] { return 0.5f; };  // draws x = 6 (5 rounded to even, + 1)
+    struct Case {
+        int code, weight;
+        bool searched;
+        int16_t node_after;
+        const char* what;
+    };
+    const Case cases[] = {
+        {code("e2e4"), 10, false, 0, "drawn and played: no search, no time"},
+        {code("e2e5"), 10, true, 0, "drawn but refused: the book is left, the search plays"},
+        {code("e2e4"), 1, true, 1, "nothing drawn: the search plays, the node stays"},
+    };
+    for (const Case& c : cases) {
+        set_position(START_FEN);
+        // One node of one move: count, code, weight, next node 0.
+        const int node[4] = {1, c.code, c.weight, 0};
+        for (int r = 1; r <= 4; ++r) record_file::write_int(CH_BOOK, r, static_cast<int16_t>(node[r - 1]));
+        book_node = 1;
+        white_clock = 0;
+        notes_ = Notes();
+        computer_move();
+        EXPECT_EQ(half_move_count, 1) << c.what;
+        EXPECT_EQ(notes_.roots.empty(), !c.searched) << c.what;
+        EXPECT_EQ(book_node, c.node_after) << c.what;
+        EXPECT_EQ(white_clock, c.searched ? 1 : 0) << c.what;
+        if (!c.searched) {
+            EXPECT_EQ(game_record(3), c.code) << c.what;
+        }
+    }
+    book_random = random_gen::next;
 }
 
 TEST_F(DriverTest, GameRecordAtItsLastHalfMoveStopsAutomaticPlay) {
