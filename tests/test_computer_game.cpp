@@ -82,8 +82,8 @@ int play_stored(const std::string& fen, const std::vector<int>& r) {
 class ComputerGame : public ::testing::Test {
 protected:
     // settings(play_mode, level) writes the default settings with them.
-    void settings(int play_mode, int level) {
-        write_records("tarnolis.ini", {0, 7, 6, level, 0, play_mode, 2, 0, 0});
+    void settings(int play_mode, int level, int print = 0) {
+        write_records("tarnolis.ini", {0, 7, 6, level, print, play_mode, 2, 0, 0});
     }
     // run(script) runs the program on tests/keys/<script>; the screenshot
     // goes to <script>.png, standard error to stderr.txt.
@@ -107,7 +107,7 @@ protected:
 // ---- tests ----
 
 TEST_F(ComputerGame, PlayModeOneAnswersEveryMove) {
-    settings(1, 4);  // A2
+    settings(1, 4, 1);  // A2, printing on
     ASSERT_EQ(run("computer_game.keys"), 0);
     EXPECT_EQ(read_file("stderr.txt"), "");
     const std::vector<int> r = records("aktuagam.tnl");
@@ -120,6 +120,16 @@ TEST_F(ComputerGame, PlayModeOneAnswersEveryMove) {
         EXPECT_EQ(r[3 * (2 * k + 1)], from * 100 + to) << typed[k];
     }
     EXPECT_EQ(play_stored(START_FEN, r), 8);
+    // The printed record has the computer's answers beside the user's moves.
+    const std::string printed = read_file("printer.txt");
+    const char* lines[4] = {"  1.    a2-a3\t", "  2.    h2-h3\t", "  3.    b2-b3\t", "  4.    g2-g3\t"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        at = printed.find(line, at);
+        ASSERT_NE(at, std::string::npos) << printed;
+        const size_t end = printed.find('\n', at);
+        EXPECT_GT((end == std::string::npos ? printed.size() : end) - at, std::string(line).size() + 5) << printed;
+    }
     // The computer's clock has at least a second for each of its moves.
     const std::vector<int> s = records("tarnolis.ini");
     EXPECT_GE(s[9], 4);

@@ -173,6 +173,17 @@ TEST_F(DriverTest, FixedDepthLevelRunsEveryIterationWhateverTheTime) {
     EXPECT_EQ(half_move_count, 1);
 }
 
+TEST_F(DriverTest, DamagedLevelDepthStillSearchesOneIteration) {
+    for (int16_t depth : {0, -3}) {
+        set_position(START_FEN);
+        record_file::write_int(CH_LEVELS, A1 + 2, depth);
+        notes_ = Notes();
+        computer_move();
+        EXPECT_EQ(notes_.roots.size(), 1u) << depth;
+        EXPECT_EQ(half_move_count, 1) << depth;
+    }
+}
+
 TEST_F(DriverTest, BudgetUsedFinishesTheIteration) {
     set_position(START_FEN);
     level = D3;  // 10 s a move

@@ -207,7 +207,9 @@ RootResult search_root(const RootLimits& limits) {
     }
 
     // Step 3. The iterations.
-    const int deepest = limits.depth < DEEPEST_ITERATION ? limits.depth : DEEPEST_ITERATION;
+    // A depth outside 1..14 (a damaged level file) is held inside it.
+    int deepest = limits.depth < DEEPEST_ITERATION ? limits.depth : DEEPEST_ITERATION;
+    if (deepest < 1) deepest = 1;
     int16_t alpha = NO_SCORE;
     int16_t beta = KING_TAKEN;
     for (int d = 1; d <= deepest; ++d) {
