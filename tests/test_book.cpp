@@ -17,6 +17,7 @@
 #include "files/default_files.h"
 #include "chess_support.h"
 #include "platform/random.h"
+#include "screenshot.h"
 #include "state/square.h"
 
 namespace {
@@ -219,15 +220,18 @@ TEST_F(BookTest, DamagedNodesEndTheBook) {
 }
 
 // A book move shows the marker where the search shows its score and the
-// move beside message 98; it is stored and charges no time.
+// move beside message 98, over whatever label stood in its row; it is
+// stored and charges no time.
 TEST_F(BookTest, BookMoveOnTheScreen) {
     write_book({1, code("g1f3"), 10, 0});
+    console::locate(19, 55);
+    console::print("Longer label:");
     console::set_colour(15);
     white_clock = 17;
     ASSERT_EQ(choose(0.0f), BOOK_PLAYED);
     EXPECT_EQ(screen_reader::text(20, 67, 76), "BOOK      ");
     EXPECT_EQ(screen_reader::cell_colour(20, 67), 15);
-    EXPECT_EQ(screen_reader::text(19, 55, 59), "M98  ");
+    EXPECT_EQ(screen_reader::text(19, 55, 66), "M98         ");
     EXPECT_EQ(screen_reader::cell_colour(19, 55), 7);
     EXPECT_EQ(screen_reader::text(19, 67, 71), "g1-f3");
     EXPECT_EQ(screen_reader::cell_colour(19, 67), 15);
@@ -343,6 +347,51 @@ TEST(BuiltInBook, TreeOfLegalMovesInsideTheFile) {
     EXPECT_EQ(records_in_nodes, size) << "records outside every node";
     EXPECT_GE(moves, 7000);
     EXPECT_LT(silent, 100) << "the book answers in nearly every node";
+}
+
+// The whole program: the computer plays both sides of the first moves with
+// SP from the start position, every one a weighted move of the built-in
+// book (shown with the book marker, no time charged), and the games of a
+// few seeds do not all open alike.
+TEST(BuiltInBook, TheComputerOpensFromTheBookByItsSeed) {
+    const std::vector<int> book = built_in_book();
+    auto rec = [&](int n) { return n >= 1 && n <= static_cast<int>(book.size()) ? book[n - 1] : 0; };
+    std::set<std::vector<int>> openings;
+    for (int seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TempDir dir;
+        std::string keys;
+        for (int i = 0; i < 6; ++i) keys += "SP<Enter><wait>\n";
+        write_file("keys.txt", keys);
+        ASSERT_EQ(run_command(tarnolis_binary() + " --headless --keys keys.txt --seed " + std::to_string(seed) +
+                              " --screenshot out.png > /dev/null 2>&1"),
+                  0);
+        std::vector<int16_t> game = decode_records(read_file("aktuagam.tnl"));
+        ASSERT_GE(game.size(), 20u);
+        ASSERT_EQ(game[0], 6);
+        std::vector<int> moves;
+        int node = 1;
+        for (int k = 1; k <= 6; ++k) {
+            const int move = game[3 * k - 1];
+            moves.push_back(move);
+            ASSERT_NE(node, 0) << "half-move " << k << " after the book ended";
+            int next = -1;
+            for (int j = 0; j < rec(node); ++j)
+                if (rec(node + 3 * j + 1) == move && rec(node + 3 * j + 2) > 0) next = rec(node + 3 * j + 3);
+            ASSERT_GE(next, 0) << "half-move " << k << ": " << move << " is no weighted book move";
+            node = next;
+        }
+        openings.insert(moves);
+        std::vector<int16_t> settings = decode_records(read_file("tarnolis.ini"));
+        ASSERT_GE(settings.size(), 9u);
+        EXPECT_EQ(settings[7], 0);
+        EXPECT_EQ(settings[8], 0);
+        ASSERT_TRUE(load_screenshot("out.png"));
+        EXPECT_EQ(screen_reader::text(20, 67, 76), "BOOK      ");
+        const int last = moves.back();
+        EXPECT_EQ(screen_reader::text(19, 67, 71), square_name(last / 100) + "-" + square_name(last % 100));
+    }
+    EXPECT_GE(openings.size(), 3u);
 }
 
 // ---- the builder ----

@@ -102,7 +102,9 @@ int book_choose() {
         }
 
         // Step 3.4. Show it beside its label; move entry has recorded it
-        // and moved book_node on.
+        // and moved book_node on. The row is cleared first: the label is
+        // shorter than the search's label that stood there.
+        if (book_listener.clear_row) book_listener.clear_row(BOOK_MOVE_ROW);
         if (book_listener.set_colour) book_listener.set_colour(LABEL_COLOUR);
         if (book_listener.locate) book_listener.locate(BOOK_MOVE_ROW, BOOK_LABEL_COLUMN);
         if (book_listener.show_message) book_listener.show_message(BOOK_LABEL_MESSAGE);

@@ -20,9 +20,11 @@ constexpr int BOOK_LABEL_MESSAGE = 98;
 // What the book needs of the game around it: the game installs it (the
 // engine neither plays a move text nor draws by itself). play_move_text
 // plays a move text such as "E2E4" through move entry and returns 1 when
-// it was played; the others print at the text cursor.
+// it was played; clear_row blanks a row of the side panel; the others print
+// at the text cursor.
 struct BookListener {
     int (*play_move_text)(const std::string& text);
+    void (*clear_row)(int row);
     void (*locate)(int row, int column);
     void (*set_colour)(int colour);
     void (*print)(const std::string& text);
