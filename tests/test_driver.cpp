@@ -275,6 +275,14 @@ TEST_F(DriverTest, TimeIsChargedInWholeSecondsAtLeastOneAcrossMidnightToo) {
         EXPECT_EQ(black_clock, 0) << c.what;
     }
     EXPECT_LT(sys_clock::seconds_since_midnight(), 100.0f);
+
+    // A clock near its limit stops there instead of going negative.
+    set_position(START_FEN);
+    white_clock = 32766;
+    notes_ = Notes();
+    notes_.root_time = [](int, int) { return 0.2; };
+    computer_move();
+    EXPECT_EQ(white_clock, 32767);
 }
 
 // ---- the game's listener ----

@@ -120,11 +120,11 @@ void play_chosen_move(const RootResult& found, bool announce) {
     if (seconds == 0) seconds = 1;
     listener().move_chosen(0, seconds);
 
-    // Step 2. The mover's clock.
+    // Step 2. The mover's clock, held at the most it can show.
     if (side_to_move == WHITE) {
-        white_clock = wrap16(white_clock + seconds);
+        white_clock = clock_sum(white_clock, seconds);
     } else {
-        black_clock = wrap16(black_clock + seconds);
+        black_clock = clock_sum(black_clock, seconds);
     }
 
     // Step 3. The move on the game position (the next command commits it)
