@@ -212,6 +212,16 @@ TEST_F(DriverTest, SixTimesTheBudgetStopsAfterThreeRootMovesFromTheSecondIterati
     EXPECT_EQ(notes_.roots[1], (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(search_stop, 1);
     EXPECT_EQ(half_move_count, 1);
+
+    // Six times the budget is a 16-bit product: 6 x 6000 s wraps to a
+    // negative limit, which every time passes.
+    set_position(START_FEN);
+    record_file::write_int(CH_LEVELS, D3, 6000);
+    ASSERT_EQ(time_budget_for_level(), 6000);
+    notes_ = Notes();
+    computer_move();
+    ASSERT_EQ(notes_.roots.size(), 2u);
+    EXPECT_EQ(notes_.roots[1], (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(DriverTest, FailLowOfTheFirstMoveIsSearchedAgainAndALaterMoveMovesToTheFront) {
