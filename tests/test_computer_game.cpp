@@ -163,10 +163,10 @@ TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
     EXPECT_EQ(r[3 * 3], 5386);  // c4-f7
     EXPECT_EQ(records("tarnolis.ini")[6], 1);
 
-    // Black, mated, finds no move; the play mode is back at 1.
+    // The mate is announced after the mating move, which stays shown; the
+    // play mode is back at 1.
     ASSERT_TRUE(show("automatic_mate.keys"));
-    // No move of black is shown as its best: each loses the king.
-    EXPECT_EQ(row(19), "Best move:               ");
+    EXPECT_EQ(row(19).substr(0, 15), "My move: Bc4:f7");
     EXPECT_EQ(row(26).substr(0, 20), "No legal move, check");
     EXPECT_EQ(row(27).substr(0, 10), "Checkmate!");
     EXPECT_EQ(screen_reader::text(5, 64, 69), "Normal");

@@ -22,7 +22,7 @@ namespace {
 // The message numbers the program shows.
 std::vector<int> used_messages() {
     std::vector<int> numbers;
-    const int ranges[][2] = {{1, 28}, {30, 46}, {48, 63}, {65, 68}, {71, 110}, {113, 119}};
+    const int ranges[][2] = {{1, 28}, {30, 46}, {48, 63}, {65, 68}, {70, 119}};
     for (const auto& range : ranges)
         for (int n = range[0]; n <= range[1]; ++n) numbers.push_back(n);
     return numbers;

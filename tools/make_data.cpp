@@ -130,7 +130,7 @@ const std::vector<MessageFile> MESSAGE_FILES = {
 
 // The message numbers the program shows; the others stay blank.
 const std::vector<std::pair<int, int>> MESSAGE_RANGES = {
-    {1, 28}, {30, 46}, {48, 63}, {65, 68}, {71, 110}, {113, 119}};
+    {1, 28}, {30, 46}, {48, 63}, {65, 68}, {70, 119}};
 
 // ---- prototypes ----
 

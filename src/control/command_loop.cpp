@@ -7,6 +7,7 @@
 #include "control/clocks.h"
 #include "control/computer_turn.h"
 #include "control/editor.h"
+#include "control/game_over.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/settings.h"
@@ -83,8 +84,9 @@ void show_evaluation() {
 
 // computer_turn() lets the computer move: once, or move after move while
 // play_mode is 0 (a key during its search or the end of the game switches
-// that off). A computer that made no move ends the turn as well. Then the
-// cursor marks the destination of the last move of the game.
+// that off). A computer that made no move, or whose move ended the game,
+// ends the turn as well. Then the cursor marks the destination of the last
+// move of the game.
 void computer_turn() {
     set_search_listener(game_search_listener());
     for (;;) {
@@ -94,7 +96,7 @@ void computer_turn() {
         draw_board();
         show_status_and_moves(1);
         show_clocks();
-        if (play_mode != 0 || half_move_count == before) break;
+        if (half_move_count == before || announce_game_end() || play_mode != 0) break;
     }
     // The game record's last move is the computer's, from the book or from
     // the search alike.
@@ -105,8 +107,9 @@ void computer_turn() {
 // play_user_move(text, turn_start) plays the text as the user's move. A refused
 // move gives the error signal and puts the cursor on e2; its time counts
 // towards the next try. A played move is charged to the mover's clock,
-// which is stored at once; then the computer answers unless the user plays
-// both sides, in which case the other side's turn begins at once.
+// which is stored at once. A move that ends the game is announced; else
+// the computer answers unless the user plays both sides, in which case the
+// other side's turn begins at once.
 Entry play_user_move(const std::string& text, double& turn_start) {
     int played = play_move_text(text);
     flush_keyboard();
@@ -127,12 +130,14 @@ Entry play_user_move(const std::string& text, double& turn_start) {
     write_setting(SET_WHITE_CLOCK, white_clock);
     write_setting(SET_BLACK_CLOCK, black_clock);
     show_clocks();
+    const bool game_ended = announce_game_end();
     if (play_mode >= 2) {
         // Each side's clock counts only its own thinking time.
         turn_start = sys_clock::elapsed();
         return Entry::prompt;
     }
-    computer_turn();
+    // A move that ends the game gets no answer.
+    if (!game_ended) computer_turn();
     return Entry::turn_start;
 }
 
@@ -164,6 +169,7 @@ Entry run_command(const std::string& text, double& turn_start) {
     if (text == "PB") {
         clear_panel_rows(LIST_FIRST_ROW, LISTING_LAST_ROW);
         edit_position();
+        restart_history();
         draw_frame();
         show_clocks();
         return Entry::turn_start;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "control/game_over.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "engine/driver.h"
@@ -53,9 +54,6 @@ constexpr int MSG_MY_MOVE = 98;
 constexpr int MSG_MATE = 99;
 constexpr int MSG_MOVES = 100;
 constexpr int MSG_MATED = 101;
-constexpr int MSG_NO_MOVE_CHECK = 102;
-constexpr int MSG_CHECKMATE = 103;
-constexpr int MSG_STALEMATE = 104;
 
 constexpr int BRIGHT = 15;
 
@@ -186,6 +184,7 @@ void GameListener::move_made(int index) {
     const MoveRecord& move = move_list[index];
     const int to = move.code % 100;
     store_game_move(half_move_count, move.code, std::abs(board[to]), move.detail);
+    note_position(move.detail);
     write_setting(SET_WHITE_CLOCK, white_clock);
     write_setting(SET_BLACK_CLOCK, black_clock);
     print_move_line(index);
@@ -219,14 +218,7 @@ void GameListener::mated_announced(int moves) {
 }
 
 // no_move(check): checkmate on rows 26 and 27, or stalemate on row 27.
-void GameListener::no_move(bool in_check) {
-    if (in_check) {
-        show_result(LAST_LINE_ROW, MSG_NO_MOVE_CHECK);
-        show_result(MOVE_ROW, MSG_CHECKMATE);
-    } else {
-        show_result(MOVE_ROW, MSG_STALEMATE);
-    }
-}
+void GameListener::no_move(bool in_check) { show_no_move(in_check); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "control/game_over.h"
 #include "control/notation.h"
 #include "engine/book.h"
 #include "files/data_files.h"
@@ -306,8 +307,10 @@ int play_move_text(std::string text) {
         write_setting(SET_BLACK_CLOCK, black_clock);
     }
 
-    // Step 14. Walk the opening book along the move.
+    // Step 14. Walk the opening book along the move, and keep the position
+    // for the rules of the game's end.
     if (book_node != 0) book_follow(code);
+    note_position(move_list[i].detail);
 
     // Step 15. Played.
     return 1;

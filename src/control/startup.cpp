@@ -11,6 +11,7 @@
 #include "control/book_screen.h"
 #include "control/clocks.h"
 #include "control/command_loop.h"
+#include "control/game_over.h"
 #include "control/move_entry.h"
 #include "files/data_files.h"
 #include "files/messages.h"
@@ -118,6 +119,7 @@ void start_program() {
     draw_board();
     draw_frame();
     show_clocks();
+    announce_game_end();  // a game that has ended says so again
 
     // Step 10. The command loop; it ends the program itself.
     command_loop();
@@ -175,6 +177,7 @@ void load_position(int mode) {
     }
     position_from_records(records);
     start_half_move_count = half_move_count;
+    restart_history();
     show_damage_notice();
 
     // Step 4. A new game ends here.

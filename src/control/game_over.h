@@ -1,0 +1,25 @@
+// The end of a game as the player sees it: after every move, by the user or
+// the computer, a side without a legal move is shown mate or stalemate, and
+// a threefold repetition, fifty moves without a capture or a pawn move and
+// too little material to mate are shown as draws. Each ends automatic play.
+#pragma once
+
+// restart_history() makes the position on the board the first of the
+// game's positions (a new game, a loaded or edited start position).
+void restart_history();
+
+// note_position(detail) adds the position on the board, reached by a move
+// with that detail (half_move_count counts it), to the game's positions. A
+// position whose half-move count is not above the last one's replaces the
+// positions from there on (a take-back replays the game up to it).
+void note_position(int detail);
+
+// announce_game_end() looks at the position on the board: when the game
+// has ended it shows how on rows 26 and 27 of the side panel, turns play
+// mode 0 into 1 (stored and shown) and returns true; else false.
+bool announce_game_end();
+
+// show_no_move(checkmate) shows checkmate (messages 102 and 103 on rows 26
+// and 27) or stalemate (message 104 on row 27), as the computer's turn does
+// when it finds no move.
+void show_no_move(bool checkmate);
