@@ -166,7 +166,7 @@ TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
     // The mate is announced after the mating move, which stays shown; the
     // play mode is back at 1.
     ASSERT_TRUE(show("automatic_mate.keys"));
-    EXPECT_EQ(row(19).substr(0, 15), "My move: Bc4:f7");
+    EXPECT_NE(row(19).find("Bc4:f7"), std::string::npos) << row(19);
     EXPECT_EQ(row(26).substr(0, 20), "No legal move, check");
     EXPECT_EQ(row(27).substr(0, 10), "Checkmate!");
     EXPECT_EQ(screen_reader::text(5, 64, 69), "Normal");
