@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real window under a virtual X server: it opens at an integer scale
-# (or the one --scale asks for), its picture can be taken, two mouse clicks
-# make a move, Alt+Enter switches to the full screen and back, and it closes
+# (or the one --scale asks for), a move typed on its keyboard is played and
+# the computer answers, its picture shows the game as the program draws it,
+# two mouse clicks make a move, Alt+Enter switches to the full screen and back, and it closes
 # on Ctrl+X, on the close button (WM_DELETE_WINDOW) and when the window is
 # destroyed from outside, each time ending the program with status 0.
 #
@@ -12,7 +13,7 @@ set -u
 binary=$(readlink -f "$1")
 # A window test that cannot run is a failure, never a pass: the Makefile's
 # deps install every tool named here.
-for tool in Xvfb xdotool import identify evilwm; do
+for tool in Xvfb xdotool import identify convert compare evilwm; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL: $tool is missing (apt-get install xvfb xdotool imagemagick evilwm)"
         exit 1
@@ -118,20 +119,66 @@ game_record() {
 # window_size() prints the window's size as WIDTHxHEIGHT.
 window_size() { xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: //p'; }
 
-# Step 4. Two clicks, on e2 and on e4, make the move E2E4: the first puts
-# the cursor on e2 and takes it as the from-square, the second adds e4 and
-# submits. At scale 2 the centre of e2 is (472, 752), of e4 (472, 560).
-# Clicks before the first prompt are dropped like typed-ahead keys, so the
-# pair is repeated until the game record holds the move.
+# Step 4. A move typed on the keyboard, E2E4 and Enter, and the computer's
+# answer at its default level: the game record then holds two half-moves.
+# Keys typed before the first prompt are dropped (as typed-ahead keys
+# are), so the move is typed again until the game record holds it.
 for _ in $(seq 40); do
-    [ "$(game_record 3)" = 3555 ] && break
-    xdotool mousemove --window "$window_id" 472 752 click 1 sleep 0.2 mousemove --window "$window_id" 472 560 click 1
-    sleep 0.5
+    [ "$(game_record 1)" -ge 1 ] && break
+    xdotool mousemove --window "$window_id" 640 480 type --delay 40 e2e4
+    xdotool key Return
+    sleep 1
 done
-[ "$(game_record 3)" = 3555 ] || fail "two clicks did not play e2-e4 (record 3 is $(game_record 3))"
-echo "ok: clicks on e2 and e4 played the move"
+[ "$(game_record 3)" = 3555 ] || fail "the typed move e2-e4 was not played (record 3 is $(game_record 3))"
+for _ in $(seq 240); do
+    [ "$(game_record 1)" -ge 2 ] && break
+    sleep 0.25
+done
+[ "$(game_record 1)" = 2 ] || fail "the computer did not answer e2-e4 (the game record holds $(game_record 1) half-moves)"
+echo "ok: e2e4 typed, the computer answered $(game_record 6)"
 
-# Step 5. Alt+Enter fills the screen, a second Alt+Enter brings the window
+# Step 5. The window's picture, halved back to 640 x 480, shows what the
+# program draws for that game: the headless program resumed on a copy of
+# the folder draws the same board, pieces and cursor, top bar and status,
+# move list and prompt (the clocks and the search information differ). The
+# position is also read from the files: the pawn stands on e4.
+sleep 1
+import -window "$window_id" "$work/window_game.png" || fail "no screenshot of the window"
+convert "$work/window_game.png" -filter point -resize 640x480 "$work/window_small.png"
+[ "$shot_dir" = "$work" ] || cp "$work/window_game.png" "$shot_dir/window_game.png"
+mkdir -p "$work/replay"
+cp "$folder"/*.tnl "$folder"/*.ini "$folder"/*.dat "$folder"/*.teo "$work/replay/"
+echo "<shot:$work/headless.png>" >"$work/shot.keys"
+(cd "$work/replay" && "$binary" --headless --keys "$work/shot.keys") || fail "the headless program did not resume the game"
+for region in 416x480+0+0 224x112+416+0 224x128+416+144 224x32+416+448; do
+    convert "$work/window_small.png" -crop "$region" +repage "$work/a.png"
+    convert "$work/headless.png" -crop "$region" +repage "$work/b.png"
+    differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$differing" = 0 ] || fail "the window differs from the program's own picture in $region ($differing pixels)"
+done
+fen=$(cd "$work/replay" && "$binary" fen)
+case "$fen" in
+*/4P3/*) ;;
+*) fail "the position after the game is $fen" ;;
+esac
+echo "ok: the window shows the game as the program draws it ($fen)"
+
+# Step 6. Two clicks, on d2 and on d4, make the move D2D4: the first puts
+# the cursor on d2 and takes it as the from-square, the second adds d4 and
+# submits. At scale 2 the centre of d2 is (376, 752), of d4 (376, 560).
+xdotool mousemove --window "$window_id" 376 752 click 1 sleep 0.3 mousemove --window "$window_id" 376 560 click 1
+for _ in $(seq 40); do
+    [ "$(game_record 1)" -ge 3 ] && break
+    sleep 0.25
+done
+[ "$(game_record 9)" = 3454 ] || fail "two clicks did not play d2-d4 (record 9 is $(game_record 9))"
+echo "ok: clicks on d2 and d4 played the move"
+for _ in $(seq 240); do
+    [ "$(game_record 1)" -ge 4 ] && break
+    sleep 0.25
+done
+
+# Step 7. Alt+Enter fills the screen, a second Alt+Enter brings the window
 # back to its size. The full screen is the window manager's to give, so a
 # small one runs for this step.
 evilwm >"$work/wm.log" 2>&1 &
@@ -154,12 +201,12 @@ kill "$wm_pid" 2>/dev/null
 wait "$wm_pid" 2>/dev/null
 wm_pid=""
 
-# Step 6. Ctrl+X at the prompt ends the program (the command EN).
+# Step 8. Ctrl+X at the prompt ends the program (the command EN).
 xdotool mousemove --window "$window_id" 640 480
 retry="xdotool mousemove --window $window_id 640 480 key ctrl+x"
 expect_end "Ctrl+X" 30
 
-# Step 7. --scale 1 opens the window at 640 x 480 whatever fits; the close
+# Step 9. --scale 1 opens the window at 640 x 480 whatever fits; the close
 # button (the window manager's WM_DELETE_WINDOW message) ends it.
 if command -v python3 >/dev/null 2>&1; then
     start_program 2 --scale 1
@@ -202,7 +249,7 @@ else
     echo "note: python3 missing, close button not tried"
 fi
 
-# Step 8. A window destroyed from outside ends the program as well.
+# Step 10. A window destroyed from outside ends the program as well.
 start_program 3
 xdotool windowclose "$window_id" 2>/dev/null
 retry=""
