@@ -167,6 +167,22 @@ TEST(UciProtocol, ABookFileThatIsNoBookLeavesTheBuiltInOne) {
     EXPECT_EQ(last_bestmove(own), "d2d4") << joined(own);
 }
 
+TEST(UciLevels, AGameLevelSearchesToItsDepthWhateverTheClock) {
+    const std::vector<int16_t> levels = built_in_file_records(LEVEL_FILE);
+    for (const std::string name : {"A1", "A3"}) {
+        const int value = uci_level_value(name);
+        const int depth = levels.at(static_cast<size_t>(value + 1));  // record value + 2
+        const auto out = session({"setoption name Level value " + name,
+                                  "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+                                  "go wtime 600000 btime 600000"});
+        int deepest = 0;
+        for (const std::string& line : out)
+            if (line.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(line.substr(11)));
+        EXPECT_EQ(deepest, depth) << name << "\n" << joined(out);
+        EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
+    }
+}
+
 TEST(UciLevels, NamesAndValuesOfTheGameLevels) {
     struct Case {
         const char* name;
