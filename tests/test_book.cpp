@@ -220,18 +220,21 @@ TEST_F(BookTest, DamagedNodesEndTheBook) {
 }
 
 // A book move shows the marker where the search shows its score and the
-// move beside message 98, over whatever label stood in its row; it is
-// stored and charges no time.
+// move beside message 98, over whatever label stood in its row, and takes
+// away the thinking message; it is stored and charges no time.
 TEST_F(BookTest, BookMoveOnTheScreen) {
     write_book({1, code("g1f3"), 10, 0});
     console::locate(19, 55);
     console::print("Longer label:");
+    console::locate(27, 55);
+    console::print("Thinking");
     console::set_colour(15);
     white_clock = 17;
     ASSERT_EQ(choose(0.0f), BOOK_PLAYED);
     EXPECT_EQ(screen_reader::text(20, 67, 76), "BOOK      ");
     EXPECT_EQ(screen_reader::cell_colour(20, 67), 15);
     EXPECT_EQ(screen_reader::text(19, 55, 66), "M98         ");
+    EXPECT_EQ(screen_reader::text(27, 55, 62), "        ") << "no longer thinking";
     EXPECT_EQ(screen_reader::cell_colour(19, 55), 7);
     EXPECT_EQ(screen_reader::text(19, 67, 71), "g1-f3");
     EXPECT_EQ(screen_reader::cell_colour(19, 67), 15);
@@ -390,6 +393,7 @@ TEST(BuiltInBook, TheComputerOpensFromTheBookByItsSeed) {
         EXPECT_EQ(screen_reader::text(20, 67, 76), "BOOK      ");
         const int last = moves.back();
         EXPECT_EQ(screen_reader::text(19, 67, 71), square_name(last / 100) + "-" + square_name(last % 100));
+        EXPECT_EQ(screen_reader::text(27, 55, 66), std::string(12, ' '));
     }
     EXPECT_GE(openings.size(), 3u);
 }

@@ -16,6 +16,7 @@ constexpr int BOOK_VALUE_COLUMN = 67;
 constexpr int BOOK_MOVE_ROW = 19;
 constexpr int BOOK_LABEL_COLUMN = 55;
 constexpr int BOOK_LABEL_MESSAGE = 98;
+constexpr int BOOK_THINKING_ROW = 27;  // where the search says it is thinking
 
 // What the book needs of the game around it: the game installs it (the
 // engine neither plays a move text nor draws by itself). play_move_text
