@@ -108,6 +108,13 @@ TEST(UciProtocol, GoWithBadLimitsIsIgnored) {
     }
 }
 
+TEST(UciProtocol, SearchmovesAndMateAreNotKeptButTheSearchAnswers) {
+    const auto out = session({"position startpos moves e2e4", "go searchmoves e7e5 d7d5 mate 3 depth 2"});
+    EXPECT_EQ(count_starting(out, "info string go: not kept: searchmoves mate; every move is searched"), 1)
+        << joined(out);
+    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
+}
+
 TEST(UciProtocol, RefusedPositionKeepsTheLastGoodOne) {
     // After the refused command the engine still answers for the position
     // before it, where the white king's only move takes the pawn.

@@ -133,8 +133,7 @@ bool UciSearch::book_move(UciAnswer& answer) {
     if (outcome != BOOK_PLAYED || drawn_book_move.empty()) return false;
     answer.bestmove = drawn_book_move;
     answer.from_book = true;
-    say_("info depth 0 score cp 0 time 0 pv " + drawn_book_move);
-    say_("info string book move");
+    say_("info string book move " + drawn_book_move);
     return true;
 }
 

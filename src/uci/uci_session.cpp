@@ -346,6 +346,7 @@ void UciSession::command_go(const std::vector<std::string>& words) {
         info_string(error);
         return;
     }
+    if (!request.ignored.empty()) info_string("go: not kept: " + request.ignored + "; every move is searched");
     if (!set_position(position_, error)) {
         info_string("go: " + error);
         return;

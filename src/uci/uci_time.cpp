@@ -33,6 +33,7 @@ int64_t overhead(int64_t time);
 int64_t clock_cap(int64_t left);
 int64_t period_budget(int64_t left, int64_t to_go);
 void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan);
+bool is_move_word(const std::string& word);
 
 // ---- functions ----
 
@@ -69,6 +70,14 @@ void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan) 
     if (plan.soft_ms >= 0) plan.soft_ms = std::min(plan.soft_ms, plan.hard_ms);
 }
 
+// is_move_word(word) tells whether a word looks like a move in long
+// algebraic notation (e2e4, e7e8q).
+bool is_move_word(const std::string& word) {
+    if (word.size() != 4 && word.size() != 5) return false;
+    return word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8' && word[2] >= 'a' &&
+           word[2] <= 'h' && word[3] >= '1' && word[3] <= '8';
+}
+
 }  // namespace
 
 // parse_go(words, request, error) reads "wtime 1000 btime 1000 ...".
@@ -91,6 +100,18 @@ bool parse_go(const std::vector<std::string>& words, GoRequest& request, std::st
         }
         if (w == "ponder") {
             request.ponder = true;
+            continue;
+        }
+        // Limits to the moves searched and to a mate search are not kept:
+        // every move is searched as usual.
+        if (w == "searchmoves") {
+            while (i + 1 < words.size() && is_move_word(words[i + 1])) ++i;
+            request.ignored += request.ignored.empty() ? w : " " + w;
+            continue;
+        }
+        if (w == "mate" && i + 1 < words.size()) {
+            ++i;
+            request.ignored += request.ignored.empty() ? w : " " + w;
             continue;
         }
         const Field* field = nullptr;

@@ -14,6 +14,7 @@ struct GoRequest {
     int64_t movestogo = -1, depth = -1, movetime = -1, nodes = -1;
     bool infinite = false;  // search until "stop"
     bool ponder = false;    // the same until "stop" or "ponderhit"
+    std::string ignored;    // the parts of the command that are not kept ("searchmoves", "mate")
 };
 
 // The game's level as the Level option chose it: the level value (1..106)
