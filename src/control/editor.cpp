@@ -310,14 +310,18 @@ void ask_en_passant() {
     ep_square[0] = static_cast<int16_t>(target);
 }
 
-// save_set_up_position() writes the position into lastpos.tnl on channel
-// 1, in the layout of a position file. It starts at depth 0 with an empty
-// move list, whatever the game state's depth fields held.
+// save_set_up_position() writes the position into lastpos.tnl, in the
+// layout of a position file, in one piece: a program stopped meanwhile
+// leaves the old position or the new one. It starts at depth 0 with an
+// empty move list, whatever the game state's depth fields held. A folder
+// that refuses the new file gets the records one by one on channel 1,
+// whose writes report a refusal.
 void save_set_up_position() {
     int16_t records[POSITION_RECORDS];
     position_to_records(records);
     records[POS_FIRST_MOVE] = 0;
     records[POS_PLY] = 0;
+    if (write_position_file(SET_UP_POSITION_FILE, records)) return;
     restore_default_file(SET_UP_POSITION_FILE);
     record_file::open(CH_POSITION, SET_UP_POSITION_FILE, 2);
     for (int i = 0; i < POSITION_RECORDS; ++i) record_file::write_int(CH_POSITION, i + 1, records[i]);

@@ -76,16 +76,38 @@ int book_record_count() { return record_file::record_count(CH_BOOK); }
 
 int16_t read_level_record(int record) { return record_file::read_int(CH_LEVELS, record); }
 
+// replace_file(name, bytes, size) writes NAME.tmp and renames it to NAME.
+bool replace_file(const char* name, const uint8_t* bytes, size_t size) {
+    const std::string temporary = std::string(name) + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    bool written = out && (size == 0 || std::fwrite(bytes, 1, size, out) == size);
+    if (out && std::fclose(out) != 0) written = false;
+    if (written && std::rename(temporary.c_str(), name) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+// write_position_file(name, records) encodes the records, low byte first.
+bool write_position_file(const char* name, const int16_t* records) {
+    uint8_t bytes[2 * POSITION_RECORDS];
+    for (int i = 0; i < POSITION_RECORDS; ++i) {
+        const auto value = static_cast<uint16_t>(records[i]);
+        bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    return replace_file(name, bytes, sizeof bytes);
+}
+
 // restore_default_file(name) writes the built-in contents of a data file
 // that is missing or empty; an empty file holds nothing that could be lost.
+// The file appears whole or not at all, so a start stopped half-way never
+// leaves a part of a file that the next start would take for the file.
 bool restore_default_file(const char* name) {
     struct stat info;
     if (stat(name, &info) == 0 && info.st_size > 0) return true;
     const DefaultFile* file = find_default_file(name);
     if (!file) return false;
-    std::FILE* out = std::fopen(name, "wb");
-    bool written = out && std::fwrite(file->bytes, 1, file->size, out) == file->size;
-    if (out && std::fclose(out) != 0) written = false;
+    const bool written = replace_file(name, file->bytes, file->size);
     if (!written) std::fprintf(stderr, "tarnolis: %s cannot be written in the current folder\n", name);
     return written;
 }

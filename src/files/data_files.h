@@ -98,6 +98,16 @@ int16_t read_book_record(int record);
 int book_record_count();
 int16_t read_level_record(int record);
 
+// replace_file(name, bytes, size) gives the file the new contents whole:
+// they are written to a file beside it that then takes its name, so a
+// program stopped at any moment leaves the old contents or the new, never
+// a part of each. false (the file as it was) when the folder refuses.
+bool replace_file(const char* name, const uint8_t* bytes, size_t size);
+
+// write_position_file(name, records) replaces a position file by the 228
+// records, in one piece as replace_file does.
+bool write_position_file(const char* name, const int16_t* records);
+
 // restore_default_file(name) writes the built-in contents of the data file
 // when it is missing from the current directory or empty; true when the
 // file is there afterwards.
