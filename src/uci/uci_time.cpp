@@ -139,7 +139,7 @@ bool parse_go(const std::vector<std::string>& words, GoRequest& request, std::st
 }
 
 // plan_search(request, white, level, used, done) is the plan of one search.
-SearchPlan plan_search(const GoRequest& request, bool white_to_move, const LevelEntry& level,
+SearchPlan plan_search(const GoRequest& request, bool white_to_move, const LevelEntry& entry,
                        int used_seconds, int moves_done) {
     SearchPlan plan;
     plan.depth = DEEPEST_ITERATION;
@@ -148,20 +148,20 @@ SearchPlan plan_search(const GoRequest& request, bool white_to_move, const Level
     const int64_t left = white_to_move ? request.wtime : request.btime;
     const int64_t inc = std::max<int64_t>(white_to_move ? request.winc : request.binc, 0);
 
-    if (level.value > 0) {
+    if (entry.value > 0) {
         // Step 1. A level of the game: its depth, and its budget in whole
         // seconds by its class, with the game's stop at six times the budget.
-        plan.depth = std::clamp(level.depth, 1, DEEPEST_ITERATION);
-        if (level.value > LAST_FIXED_DEPTH_LEVEL) {
+        plan.depth = std::clamp(entry.depth, 1, DEEPEST_ITERATION);
+        if (entry.value > LAST_FIXED_DEPTH_LEVEL) {
             int64_t seconds = 0;
-            if (level.value > LAST_WHOLE_GAME_LEVEL) {
-                seconds = level.seconds;
-            } else if (level.value > LAST_PERIOD_LEVEL) {
-                seconds = (level.seconds - used_seconds) / WHOLE_GAME_SHARE;
+            if (entry.value > LAST_WHOLE_GAME_LEVEL) {
+                seconds = entry.seconds;
+            } else if (entry.value > LAST_PERIOD_LEVEL) {
+                seconds = (entry.seconds - used_seconds) / WHOLE_GAME_SHARE;
             } else {
-                const int moves = level.moves > 0 ? level.moves : 1;
+                const int moves = entry.moves > 0 ? entry.moves : 1;
                 const int periods = 1 + moves_done / moves;
-                seconds = period_budget(int64_t{level.seconds} * periods - used_seconds,
+                seconds = period_budget(int64_t{entry.seconds} * periods - used_seconds,
                                         int64_t{moves} * periods - moves_done);
             }
             seconds = std::max<int64_t>(seconds, 0);

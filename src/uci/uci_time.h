@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/game_state.h"
+
 // ---- types ----
 
 // The limits a "go" command names; -1 where it names none.
@@ -35,8 +37,9 @@ struct SearchPlan {
     bool wait_for_stop = false;  // answer only after "stop" (infinite, ponder)
 };
 
-// The deepest iteration the search's ply stacks allow.
-constexpr int DEEPEST_ITERATION = 14;
+// The deepest iteration the search's ply stacks allow: the iteration depth
+// and three plies of extensions fill the 17 plies.
+constexpr int DEEPEST_ITERATION = MAX_PLY - 4;
 
 // ---- functions ----
 
@@ -44,7 +47,7 @@ constexpr int DEEPEST_ITERATION = 14;
 // reason for a keyword that lacks its number or one it does not know.
 bool parse_go(const std::vector<std::string>& words, GoRequest& request, std::string& error);
 
-// plan_search(request, white_to_move, level, used_seconds, moves_done) is the
+// plan_search(request, white_to_move, entry, used_seconds, moves_done) is the
 // plan for one search. With level value 0 the GUI's limits map onto the
 // level classes: depth as a fixed-depth level (clamped to what the search
 // allows), movetime as time per move, a clock with movestogo as a control
@@ -52,5 +55,5 @@ bool parse_go(const std::vector<std::string>& words, GoRequest& request, std::st
 // in. With a level chosen, the level's own rule applies (used_seconds is
 // the time the mover has spent in this game, moves_done its completed
 // moves), and the GUI's clock caps it.
-SearchPlan plan_search(const GoRequest& request, bool white_to_move, const LevelEntry& level,
+SearchPlan plan_search(const GoRequest& request, bool white_to_move, const LevelEntry& entry,
                        int used_seconds, int moves_done);
