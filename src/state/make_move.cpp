@@ -54,9 +54,17 @@ inline int8_t* seen_of(int side) { return slot_seen[side > 0 ? 0 : 1]; }
 // find_slot(list, seen, first, square) is the first slot from first upwards
 // whose entry stands on square. The move came from the generator, so it
 // exists.
+[[gnu::noinline]] int scan_for_slot(const PieceEntry* list, int8_t* seen, int first, int square);
+
 inline int find_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
     const int hint = seen[square];
     if (hint >= first && list[hint].square == square) return hint;
+    return scan_for_slot(list, seen, first, square);
+}
+
+// scan_for_slot(list, seen, first, square) is find_slot's scan, when the
+// hint does not hold; it leaves the slot found as the new hint.
+int scan_for_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
     int slot = first;
     while (slot < PIECE_SLOTS - 1 && list[slot].square != square) ++slot;
     assert(list[slot].square == square);
@@ -64,14 +72,119 @@ inline int find_slot(const PieceEntry* list, int8_t* seen, int first, int square
     return slot;
 }
 
-}  // namespace
+// make_special(p, s, to, detail, mover, own, own_seen) finishes the make of
+// a move with a positive detail (Steps 5 to 7 below): a capture, en passant
+// or a double step, a promotion or castling; the mover's entry is already
+// on its destination.
+[[gnu::noinline]] void make_special(int p, int s, int from, int to, int detail, PieceEntry& mover, PieceEntry* own,
+                                    int8_t* own_seen) {
+    int balance = -material[p - 1];
+    int non_pawn = non_pawn_material[p - 1];
+    ep_square[p] = 0;
+    const DecodedMove m = decode_detail(detail);
+    if (m.p > 0) mover.code = static_cast<int16_t>(m.p * s);
 
-// make_move(index) plays move_list[index] for the side to move; afterwards
-// ply is one higher and the opponent is to move.
-void make_move(int index) {
+    // Step 5. An occupied H is the pawn taken en passant (its entry is
+    // found from slot 8); an empty H is the square a double step passed.
+    // Otherwise a capture takes the piece on the destination (found from
+    // slot 1, the king is never taken).
+    PieceEntry* other = pieces_of(-s);
+    int8_t* other_seen = seen_of(-s);
+    if (m.h > 0) {
+        if (board[m.h] != EMPTY) {
+            board[m.h] = EMPTY;
+            const int slot = find_slot(other, other_seen, 8, m.h);
+            other[slot].square = 0;
+            second_piece[p] = static_cast<int16_t>(slot);
+            balance -= PAWN_VALUE;
+        } else {
+            ep_square[p] = static_cast<int16_t>(m.h);
+        }
+    } else if (m.c > 0) {
+        const int slot = find_slot(other, other_seen, 1, to);
+        other[slot].square = 0;
+        second_piece[p] = static_cast<int16_t>(slot);
+        const int value = piece_value[m.c];
+        balance -= value;
+        if (value != PAWN_VALUE) non_pawn -= value;
+    }
+
+    // Step 6. The piece goes to its destination.
+    board[to] = board[from];
+    board[from] = EMPTY;
+
+    // Step 7. A promotion changes the piece and the material; castling
+    // also moves the rook (found from slot 2) next to the king.
+    if (m.p > 0) {
+        board[to] = static_cast<int16_t>(m.p * s);
+        balance -= piece_value[m.p] - PAWN_VALUE;
+        non_pawn += piece_value[m.p];
+    } else if (detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING) {
+        const bool short_side = detail == DETAIL_SHORT_CASTLING;
+        const int rook_from = short_side ? to + 1 : to - 2;
+        const int rook_to = short_side ? to - 1 : to + 1;
+        board[rook_from] = EMPTY;
+        board[rook_to] = static_cast<int16_t>(ROOK * s);
+        const int slot = find_slot(own, own_seen, 2, rook_from);
+        own_seen[rook_to] = static_cast<int8_t>(slot);
+        own[slot].square = static_cast<int16_t>(rook_to);
+        own[slot].move_count = wrap16(own[slot].move_count + 1);
+        second_piece[p] = static_cast<int16_t>(slot);
+        castled[s] = 1;
+    }
+    material[p] = wrap16(balance);
+    non_pawn_material[p] = wrap16(non_pawn);
+}
+
+// unmake_special(p, s, from, to, detail, mover, own, own_seen) finishes the
+// unmake of a move with a positive detail (Steps 6 to 8 below); the mover is
+// back on its square already.
+[[gnu::noinline]] void unmake_special(int p, int s, int from, int to, int detail, PieceEntry& mover,
+                                      PieceEntry* own, int8_t* own_seen) {
+    const DecodedMove m = decode_detail(detail);
+    // A promoted piece is a pawn again.
+    if (m.p > 0) mover.code = static_cast<int16_t>(s * PAWN);
+
+    // Step 6. A captured piece returns to its slot: the pawn taken en
+    // passant beside the destination, any other on the destination.
+    PieceEntry* other = pieces_of(-s);
+    int8_t* other_seen = seen_of(-s);
+    if (m.h > 0 && m.c == PAWN) {
+        board[m.h] = static_cast<int16_t>(-s);
+        PieceEntry& victim = other[second_piece[p]];
+        other_seen[m.h] = static_cast<int8_t>(second_piece[p]);
+        victim.square = static_cast<int16_t>(m.h);
+        victim.code = static_cast<int16_t>(-s);
+    } else if (m.c != 0) {
+        const int16_t victim_code = static_cast<int16_t>(-s * m.c);
+        board[to] = victim_code;
+        PieceEntry& victim = other[second_piece[p]];
+        other_seen[to] = static_cast<int8_t>(second_piece[p]);
+        victim.square = static_cast<int16_t>(to);
+        victim.code = victim_code;
+    }
+
+    // Step 7. Castling puts the rook back in its corner, unmoved.
+    if (detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING) {
+        const bool short_side = detail == DETAIL_SHORT_CASTLING;
+        const int rook_home = short_side ? to + 1 : to - 2;
+        const int rook_was = short_side ? to - 1 : to + 1;
+        board[rook_home] = static_cast<int16_t>(ROOK * s);
+        board[rook_was] = EMPTY;
+        PieceEntry& rook = own[second_piece[p]];
+        own_seen[rook_home] = static_cast<int8_t>(second_piece[p]);
+        rook.square = static_cast<int16_t>(rook_home);
+        rook.move_count = 0;
+        castled[s] = 0;
+    }
+
+    // Step 8. A promoted pawn is a pawn on its square again.
+    if (m.p > 0) board[from] = static_cast<int16_t>(s);
+}
+
+// make_any(index) is make_move for every kind of move.
+[[gnu::noinline]] void make_any(int index) {
     const int s = side_to_move;
-    PieceEntry* own = pieces_of(s);
-    int8_t* own_seen = seen_of(s);
 
     // Step 1. One more half-move in the game.
     half_move_count = wrap16(half_move_count + 1);
@@ -86,16 +199,15 @@ void make_move(int index) {
     const int to = static_cast<int>(code - 100 * (code / 100));
     last_move_index = static_cast<int16_t>(index);
 
-    // Step 3. Open the new depth: material is seen from the new side to
-    // move, so it changes sign; no en passant target unless a double step.
+    // Step 3. Open the new depth; the opponent is to move there.
     const int p = ply + 1;
     ply = static_cast<int16_t>(p);
     ply_to_square[p] = static_cast<int16_t>(to);
-    ep_square[p] = 0;
-    int balance = -material[p - 1];
-    int non_pawn = non_pawn_material[p - 1];
+    side_to_move = static_cast<int16_t>(-s);
 
     // Step 4. The mover's entry, found from the king's slot upwards.
+    PieceEntry* own = pieces_of(s);
+    int8_t* own_seen = seen_of(s);
     const int mover_slot = find_slot(own, own_seen, 0, from);
     PieceEntry& mover = own[mover_slot];
     own_seen[to] = static_cast<int8_t>(mover_slot);
@@ -104,77 +216,23 @@ void make_move(int index) {
     mover.move_count = wrap16(mover.move_count + 1);
 
     if (detail > 0) {
-        const DecodedMove m = decode_detail(detail);
-        if (m.p > 0) mover.code = static_cast<int16_t>(m.p * s);
-
-        // Step 5. An occupied H is the pawn taken en passant (its entry is
-        // found from slot 8); an empty H is the square a double step
-        // passed. Otherwise a capture takes the piece on the destination
-        // (found from slot 1, the king is never taken).
-        PieceEntry* other = pieces_of(-s);
-        int8_t* other_seen = seen_of(-s);
-        if (m.h > 0) {
-            if (board[m.h] != EMPTY) {
-                board[m.h] = EMPTY;
-                const int slot = find_slot(other, other_seen, 8, m.h);
-                other[slot].square = 0;
-                second_piece[p] = static_cast<int16_t>(slot);
-                balance -= PAWN_VALUE;
-            } else {
-                ep_square[p] = static_cast<int16_t>(m.h);
-            }
-        } else if (m.c > 0) {
-            const int slot = find_slot(other, other_seen, 1, to);
-            other[slot].square = 0;
-            second_piece[p] = static_cast<int16_t>(slot);
-            const int value = piece_value[m.c];
-            balance -= value;
-            if (value != PAWN_VALUE) non_pawn -= value;
-        }
-
-        // Step 6. The piece goes to its destination.
-        board[to] = board[from];
-        board[from] = EMPTY;
-
-        // Step 7. A promotion changes the piece and the material; castling
-        // also moves the rook (found from slot 2) next to the king.
-        if (m.p > 0) {
-            board[to] = static_cast<int16_t>(m.p * s);
-            balance -= piece_value[m.p] - PAWN_VALUE;
-            non_pawn += piece_value[m.p];
-        } else if (detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING) {
-            const bool short_side = detail == DETAIL_SHORT_CASTLING;
-            const int rook_from = short_side ? to + 1 : to - 2;
-            const int rook_to = short_side ? to - 1 : to + 1;
-            board[rook_from] = EMPTY;
-            board[rook_to] = static_cast<int16_t>(ROOK * s);
-            const int slot = find_slot(own, own_seen, 2, rook_from);
-            own_seen[rook_to] = static_cast<int8_t>(slot);
-            own[slot].square = static_cast<int16_t>(rook_to);
-            own[slot].move_count = wrap16(own[slot].move_count + 1);
-            second_piece[p] = static_cast<int16_t>(slot);
-            castled[s] = 1;
-        }
+        make_special(p, s, from, to, detail, mover, own, own_seen);
     } else {
-        // Step 6 of a plain move: the piece goes to its destination.
+        // Steps 5 and 6 of a plain move: no en passant target, material
+        // seen from the new side to move, the piece on its destination.
+        ep_square[p] = 0;
+        material[p] = wrap16(-material[p - 1]);
+        non_pawn_material[p] = non_pawn_material[p - 1];
         board[to] = board[from];
         board[from] = EMPTY;
     }
-    material[p] = wrap16(balance);
-    non_pawn_material[p] = wrap16(non_pawn);
-
-    // Step 8. The opponent is to move.
-    side_to_move = static_cast<int16_t>(-s);
     assert(board_is_ok());
 }
 
-// unmake_move(index) takes back move_list[index], the move that led to the
-// current depth; afterwards ply and the side to move are as before it.
-void unmake_move(int index) {
+// unmake_any(index) is unmake_move for every kind of move.
+[[gnu::noinline]] void unmake_any(int index) {
     const int p = ply;
     const int s = -side_to_move;
-    PieceEntry* own = pieces_of(s);
-    int8_t* own_seen = seen_of(s);
 
     // Step 1. One half-move fewer.
     half_move_count = wrap16(half_move_count - 1);
@@ -187,6 +245,8 @@ void unmake_move(int index) {
     const int to = static_cast<int>(code - 100 * (code / 100));
 
     // Step 3. The mover's entry goes back.
+    PieceEntry* own = pieces_of(s);
+    int8_t* own_seen = seen_of(s);
     int mover_slot = moved_slot[p];
     if (own[mover_slot].square != to) mover_slot = find_slot(own, own_seen, 0, to);
     PieceEntry& mover = own[mover_slot];
@@ -202,47 +262,73 @@ void unmake_move(int index) {
     board[from] = board[to];
     board[to] = EMPTY;
 
-    if (detail > 0) {
-        const DecodedMove m = decode_detail(detail);
-        // A promoted piece is a pawn again.
-        if (m.p > 0) mover.code = static_cast<int16_t>(s * PAWN);
+    if (detail > 0) unmake_special(p, s, from, to, detail, mover, own, own_seen);
+    assert(board_is_ok());
+}
 
-        // Step 6. A captured piece returns to its slot: the pawn taken en
-        // passant beside the destination, any other on the destination.
-        PieceEntry* other = pieces_of(-s);
-        int8_t* other_seen = seen_of(-s);
-        if (m.h > 0 && m.c == PAWN) {
-            board[m.h] = static_cast<int16_t>(-s);
-            PieceEntry& victim = other[second_piece[p]];
-            other_seen[m.h] = static_cast<int8_t>(second_piece[p]);
-            victim.square = static_cast<int16_t>(m.h);
-            victim.code = static_cast<int16_t>(-s);
-        } else if (m.c != 0) {
-            const int16_t victim_code = static_cast<int16_t>(-s * m.c);
-            board[to] = victim_code;
-            PieceEntry& victim = other[second_piece[p]];
-            other_seen[to] = static_cast<int8_t>(second_piece[p]);
-            victim.square = static_cast<int16_t>(to);
-            victim.code = victim_code;
-        }
+}  // namespace
 
-        // Step 7. Castling puts the rook back in its corner, unmoved.
-        if (detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING) {
-            const bool short_side = detail == DETAIL_SHORT_CASTLING;
-            const int rook_home = short_side ? to + 1 : to - 2;
-            const int rook_was = short_side ? to - 1 : to + 1;
-            board[rook_home] = static_cast<int16_t>(ROOK * s);
-            board[rook_was] = EMPTY;
-            PieceEntry& rook = own[second_piece[p]];
-            own_seen[rook_home] = static_cast<int8_t>(second_piece[p]);
-            rook.square = static_cast<int16_t>(rook_home);
-            rook.move_count = 0;
-            castled[s] = 0;
-        }
+// make_move(index) plays move_list[index] for the side to move; afterwards
+// ply is one higher and the opponent is to move. A plain move (detail 0 or
+// -1) whose mover stands in the slot its square last saw takes a short road
+// with no calls; everything else goes through make_any.
+void make_move(int index) {
+    const MoveRecord& record = move_list[index];
+    const int detail = record.detail;
+    if (detail > 0) return make_any(index);
+    const int s = side_to_move;
+    const unsigned code = static_cast<uint16_t>(record.code);
+    const int from = static_cast<int>(code / 100);
+    const int to = static_cast<int>(code - 100 * (code / 100));
+    PieceEntry* own = pieces_of(s);
+    int8_t* own_seen = seen_of(s);
+    const int slot = own_seen[from];
+    if (slot < 0 || own[slot].square != from) return make_any(index);
 
-        // Step 8. A promoted pawn is a pawn on its square again.
-        if (m.p > 0) board[from] = static_cast<int16_t>(s);
-    }
+    half_move_count = wrap16(half_move_count + 1);
+    last_move_index = static_cast<int16_t>(index);
+    const int p = ply + 1;
+    ply = static_cast<int16_t>(p);
+    ply_to_square[p] = static_cast<int16_t>(to);
+    side_to_move = static_cast<int16_t>(-s);
+    PieceEntry& mover = own[slot];
+    own_seen[to] = static_cast<int8_t>(slot);
+    moved_slot[p] = static_cast<int8_t>(slot);
+    mover.square = static_cast<int16_t>(to);
+    mover.move_count = wrap16(mover.move_count + 1);
+    ep_square[p] = 0;
+    material[p] = wrap16(-material[p - 1]);
+    non_pawn_material[p] = non_pawn_material[p - 1];
+    board[to] = board[from];
+    board[from] = EMPTY;
+    assert(board_is_ok());
+}
+
+// unmake_move(index) takes back move_list[index], the move that led to the
+// current depth; afterwards ply and the side to move are as before it. A
+// plain move whose mover make left in place takes the short road.
+void unmake_move(int index) {
+    const MoveRecord& record = move_list[index];
+    const int detail = record.detail;
+    if (detail > 0) return unmake_any(index);
+    const int p = ply;
+    const int s = -side_to_move;
+    const unsigned code = static_cast<uint16_t>(record.code);
+    const int from = static_cast<int>(code / 100);
+    const int to = static_cast<int>(code - 100 * (code / 100));
+    PieceEntry* own = pieces_of(s);
+    const int slot = moved_slot[p];
+    if (own[slot].square != to) return unmake_any(index);
+
+    half_move_count = wrap16(half_move_count - 1);
+    PieceEntry& mover = own[slot];
+    seen_of(s)[from] = static_cast<int8_t>(slot);
+    mover.square = static_cast<int16_t>(from);
+    mover.move_count = wrap16(mover.move_count - 1);
+    side_to_move = static_cast<int16_t>(s);
+    ply = static_cast<int16_t>(p - 1);
+    board[from] = board[to];
+    board[to] = EMPTY;
     assert(board_is_ok());
 }
 
