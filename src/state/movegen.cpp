@@ -47,6 +47,7 @@ struct Generator {
 // ordering bonus. Codes of no move (0, or anything outside the board's
 // squares) mark nothing, as no generated move can equal them.
 inline void note_bonus_from(Generator& g, int code) {
+    if (code < 100) return;
     const int from = code / 100;
     if (from > 0 && from < 128) g.bonus_from[from >> 6] |= uint64_t{1} << (from & 63);
 }
@@ -153,25 +154,106 @@ inline void en_passant(Generator& g, int f, int q, int c) {
     put(g, f * 100 + q, c * 100 + 1, EN_PASSANT_SCORE, true);
 }
 
-// piece_moves(g, f, type, all) walks every direction of the piece's rule
-// from f: captures always, moves to empty squares when all is set.
-inline void piece_moves(Generator& g, int f, int type, bool all) {
-    const MoveRule& rule = move_rules[type];
-    for (int d = rule.first_direction; d <= rule.last_direction; ++d) {
-        const int step = direction_table[d];
-        int q = f + step;
-        for (;;) {
-            const int cell = board[q];
-            if (cell == BORDER) break;
-            if (cell != EMPTY) {
-                if (cell * g.side < 0) capture(g, f, q);
-                break;
+// ray_quiet<BONUS, MOBILITY>(g, f, q) adds the move from f to the empty
+// square q.
+template <bool BONUS, bool MOBILITY>
+inline void ray_quiet(Generator& g, int f, int q) {
+    if (MOBILITY) g.mobility_sum += square_table[q];
+    const int code = f * 100 + q;
+    put(g, code, 0, BONUS ? ordering_bonus(g, code) : 0);
+}
+
+// ray_capture<BONUS>(g, f, q, cell) adds the capture of the piece of the
+// other side on q (cell is its code), unless it is the king.
+template <bool BONUS>
+inline void ray_capture(Generator& g, int f, int q, int cell) {
+    const int victim = std::abs(cell);
+    if (victim == KING) return;
+    const int code = f * 100 + q;
+    int score = piece_value[victim] - piece_value[std::abs(board[f])] / 8;
+    if (q == g.recapture_square) score += RECAPTURE_BONUS;
+    if (BONUS) score += ordering_bonus(g, code);
+    put(g, code, victim, score);
+}
+
+// ray_moves<ALL, BONUS, MOBILITY>(g, f, rule) walks every direction of the
+// rule from f: moves to empty squares when ALL is set, in order along the
+// ray (a sliding piece goes on to the next square), then the capture of a
+// piece of the other side that ends the ray. BONUS says whether an
+// ordering bonus can start on f, MOBILITY whether the piece counts its
+// quiet moves into the mobility: fixed for the piece, so the loops need
+// not ask again for every square.
+template <bool ALL, bool BONUS, bool MOBILITY>
+inline void ray_moves(Generator& g, int f, const MoveRule& rule) {
+    const int side = g.side;
+    const int first = rule.first_direction;
+    const int last = rule.last_direction;
+    if (rule.slides) {
+        for (int d = first; d <= last; ++d) {
+            const int step = direction_table[d];
+            int q = f + step;
+            int cell = board[q];
+            while (cell == EMPTY) {
+                if (ALL) ray_quiet<BONUS, MOBILITY>(g, f, q);
+                q += step;
+                cell = board[q];
             }
-            if (all) quiet(g, f, q, 0);
-            if (!rule.slides) break;
-            q += step;
+            if (cell != BORDER && cell * side < 0) ray_capture<BONUS>(g, f, q, cell);
+        }
+    } else {
+        for (int d = first; d <= last; ++d) {
+            const int q = f + direction_table[d];
+            const int cell = board[q];
+            if (cell == EMPTY) {
+                if (ALL) ray_quiet<BONUS, MOBILITY>(g, f, q);
+            } else if (cell != BORDER && cell * side < 0) {
+                ray_capture<BONUS>(g, f, q, cell);
+            }
         }
     }
+}
+
+// piece_moves(g, f, type, all) adds the moves of the piece on f along the
+// directions of its type's rule: captures always, moves to empty squares
+// when all is set.
+inline void piece_moves(Generator& g, int f, int type, bool all) {
+    const MoveRule& rule = move_rules[type];
+    if (!all) {
+        if (g.check_bonus)
+            ray_moves<false, true, false>(g, f, rule);
+        else
+            ray_moves<false, false, false>(g, f, rule);
+    } else if (g.check_bonus) {
+        if (g.counts_mobility)
+            ray_moves<true, true, true>(g, f, rule);
+        else
+            ray_moves<true, true, false>(g, f, rule);
+    } else {
+        if (g.counts_mobility)
+            ray_moves<true, false, true>(g, f, rule);
+        else
+            ray_moves<true, false, false>(g, f, rule);
+    }
+}
+
+// white_pawn_capture(g, f, q) adds the capture (or the four promotions
+// with capture from the seventh row) of a white pawn on f onto q.
+inline void white_pawn_capture(Generator& g, int f, int q) {
+    if (board[q] >= 0) return;
+    if (f >= A7)
+        promotions(g, f, q);
+    else
+        capture(g, f, q);
+}
+
+// black_pawn_capture(g, f, q) is the same for a black pawn.
+inline void black_pawn_capture(Generator& g, int f, int q) {
+    const int cell = board[q];
+    if (cell <= 0 || cell == BORDER) return;
+    if (f <= H2)
+        promotions(g, f, q);
+    else
+        capture(g, f, q);
 }
 
 // white_pawn_moves(g, f, all) adds the step (or the four promotions from the
@@ -186,14 +268,8 @@ inline void white_pawn_moves(Generator& g, int f, bool all) {
             if (f <= H2 && board[f + 20] == EMPTY) quiet(g, f, f + 20, (f + 10) * 100);
         }
     }
-    for (int q : {f + 11, f + 9}) {
-        if (board[q] < 0) {
-            if (f >= A7)
-                promotions(g, f, q);
-            else
-                capture(g, f, q);
-        }
-    }
+    white_pawn_capture(g, f, f + 11);
+    white_pawn_capture(g, f, f + 9);
 }
 
 // black_pawn_moves(g, f, all) mirrors white_pawn_moves: the step down the
@@ -207,15 +283,8 @@ inline void black_pawn_moves(Generator& g, int f, bool all) {
             if (f >= A7 && board[f - 20] == EMPTY) quiet(g, f, f - 20, (f - 10) * 100);
         }
     }
-    for (int q : {f - 11, f - 9}) {
-        const int cell = board[q];
-        if (cell > 0 && cell != BORDER) {
-            if (f <= H2)
-                promotions(g, f, q);
-            else
-                capture(g, f, q);
-        }
-    }
+    black_pawn_capture(g, f, f - 11);
+    black_pawn_capture(g, f, f - 9);
 }
 
 // en_passant_moves(g) adds the captures onto the en passant target of this
