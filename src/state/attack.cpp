@@ -11,16 +11,42 @@ namespace {
 // there attacks the target along it: a king only from the neighbouring
 // cell, any other piece when its direction run holds i (the run holds each
 // offset together with its negation). Anything else blocks the line.
-inline bool line_attacks(const int16_t* cell, int i, int by_side) {
-    const int step = direction_table[i];
-    const int16_t* at = cell + step;
-    while (*at == EMPTY) at += step;
+// attacks_along(cell, at, step, i, by_side) tells whether what stands on at,
+// the first cell that is not empty from the target cell along direction i
+// (offset step), attacks the target along that line.
+inline bool attacks_along(const int16_t* cell, const int16_t* at, int step, int i, int by_side) {
     // The border (100 or -100 once signed) and the other side's pieces
     // (negative once signed) fall outside the types 1..6.
     const int type = *at * by_side;
     if (static_cast<unsigned>(type - 1) >= static_cast<unsigned>(KING)) return false;
     if (type == KING) return at == cell + step;
     return move_rules[type].first_direction <= i && i <= move_rules[type].last_direction;
+}
+
+inline bool line_attacks(const int16_t* cell, int i, int by_side) {
+    const int step = direction_table[i];
+    const int16_t* at = cell + step;
+    while (*at == EMPTY) at += step;
+    return attacks_along(cell, at, step, i, by_side);
+}
+
+// pawn_or_knight_attacks(cell, by_side) is the test of the pawns and the
+// knight jumps of by_side onto the target cell.
+inline bool pawn_or_knight_attacks(const int16_t* cell, int by_side) {
+    // A pawn attacks diagonally forward, so a white attacker stands one row
+    // below the square (offsets -9 and -11), a black one above.
+    if (by_side > 0) {
+        if (cell[-9] == PAWN || cell[-11] == PAWN) return true;
+    } else {
+        if (cell[9] == -PAWN || cell[11] == -PAWN) return true;
+    }
+    // Knight jumps pass over whatever stands in between; all eight are
+    // looked at before the one test.
+    const int16_t knight = static_cast<int16_t>(KNIGHT * by_side);
+    const int16_t* jump = direction_table + 8;
+    return (cell[jump[0]] == knight) | (cell[jump[1]] == knight) | (cell[jump[2]] == knight) |
+           (cell[jump[3]] == knight) | (cell[jump[4]] == knight) | (cell[jump[5]] == knight) |
+           (cell[jump[6]] == knight) | (cell[jump[7]] == knight);
 }
 
 }  // namespace
@@ -31,22 +57,9 @@ inline bool line_attacks(const int16_t* cell, int i, int by_side) {
 int is_square_attacked(int square, int by_side) {
     const int16_t* cell = board + square;
 
-    // Step 1. A pawn attacks diagonally forward, so a white attacker stands
-    // one row below the square (offsets -9 and -11), a black one above.
-    if (by_side > 0) {
-        if (cell[-9] == PAWN || cell[-11] == PAWN) return 1;
-    } else {
-        if (cell[9] == -PAWN || cell[11] == -PAWN) return 1;
-    }
-
-    // Step 2. Knight jumps pass over whatever stands in between; all eight
-    // are looked at before the one test.
-    const int16_t knight = static_cast<int16_t>(KNIGHT * by_side);
-    const int16_t* jump = direction_table + 8;
-    const bool jumped = (cell[jump[0]] == knight) | (cell[jump[1]] == knight) | (cell[jump[2]] == knight) |
-                        (cell[jump[3]] == knight) | (cell[jump[4]] == knight) | (cell[jump[5]] == knight) |
-                        (cell[jump[6]] == knight) | (cell[jump[7]] == knight);
-    if (jumped) return 1;
+    // Steps 1 and 2. Pawns, which attack diagonally forward, and knight
+    // jumps, which pass over whatever stands in between.
+    if (pawn_or_knight_attacks(cell, by_side)) return 1;
 
     // Step 3. The eight lines, in direction order; the first piece met on
     // each decides for that line.
@@ -63,4 +76,20 @@ int is_square_attacked(int square, int by_side) {
 // direction on its own.
 int is_line_attacked(int square, int direction, int by_side) {
     return line_attacks(board + square, direction, by_side) ? 1 : 0;
+}
+
+// is_square_attacked_by_lines(square, by_side, first) is is_square_attacked,
+// and also leaves in first[i] the first cell that is not empty from the
+// square along each of the eight lines (it walks all eight).
+int is_square_attacked_by_lines(int square, int by_side, int16_t first[8]) {
+    const int16_t* cell = board + square;
+    bool attacked = pawn_or_knight_attacks(cell, by_side);
+    for (int i = 0; i < 8; ++i) {
+        const int step = direction_table[i];
+        const int16_t* at = cell + step;
+        while (*at == EMPTY) at += step;
+        first[i] = static_cast<int16_t>(at - board);
+        attacked = attacked || attacks_along(cell, at, step, i, by_side);
+    }
+    return attacked ? 1 : 0;
 }

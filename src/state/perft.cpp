@@ -29,6 +29,38 @@ uint8_t shields[MAX_PLY][BOARD_CELLS];
 // also empties a square beside the mover's path.
 inline bool is_en_passant(int detail) { return detail >= 100 && detail % 100 != 0; }
 
+uint64_t count_paths(int depth);
+
+// legal_moves<LEAF>(first, last, depth, king, in_check, shield) makes each
+// generated move first..last-1 in turn and, when it leaves the mover's king
+// unattacked, counts it (LEAF, depth 1) or the paths below it.
+template <bool LEAF>
+uint64_t legal_moves(int first, int last, int depth, int king, bool in_check, const uint8_t* shield) {
+    const int enemy = -side_to_move;
+    uint64_t paths = 0;
+    for (int i = first; i < last; ++i) {
+        const MoveRecord& record = move_list[i];
+        const int from = static_cast<uint16_t>(record.code) / 100;
+        const bool full_test = in_check || from == king || is_en_passant(record.detail);
+        make_move(i);
+        bool safe = true;
+        if (full_test) {
+            safe = mover_king_safe();
+        } else {
+            for (unsigned lines = shield[from]; lines != 0 && safe; lines &= lines - 1)
+                safe = is_line_attacked(king, __builtin_ctz(lines), enemy) == 0;
+        }
+        if (LEAF) {
+            paths += safe;
+        } else if (safe) {
+            paths += count_paths(depth - 1);
+        }
+        unmake_move(i);
+        if (!LEAF && list_ran_out) break;  // the count is lost anyway: unwind at once
+    }
+    return paths;
+}
+
 // count_paths(depth) is perft below the current position, depth >= 1. A
 // move is legal when it leaves the mover's king unattacked: the full attack
 // test decides for king moves, en passant and moves out of check; for any
@@ -45,15 +77,14 @@ uint64_t count_paths(int depth) {
     const int side = side_to_move;
     const int enemy = -side;
     const int king = pieces_of(side)[0].square;
-    const bool in_check = is_square_attacked(king, enemy) != 0;
+    int16_t first_on_line[8];
+    const bool in_check = is_square_attacked_by_lines(king, enemy, first_on_line) != 0;
     uint8_t* shield = shields[ply];
     int marked[8];
     int marked_count = 0;
     if (!in_check) {
         for (int i = 0; i < 8; ++i) {
-            const int step = direction_table[i];
-            int cell = king + step;
-            while (board[cell] == EMPTY) cell += step;
+            const int cell = first_on_line[i];
             const int type = board[cell] * side;
             if (type < PAWN || type > KING) continue;
             if (shield[cell] == 0) marked[marked_count++] = cell;
@@ -61,23 +92,8 @@ uint64_t count_paths(int depth) {
         }
     }
 
-    uint64_t paths = 0;
-    for (int i = first; i < last; ++i) {
-        const MoveRecord& record = move_list[i];
-        const int from = record.code / 100;
-        make_move(i);
-        bool safe;
-        if (in_check || from == king || is_en_passant(record.detail)) {
-            safe = mover_king_safe();
-        } else {
-            safe = true;
-            for (unsigned lines = shield[from]; lines != 0 && safe; lines &= lines - 1)
-                safe = is_line_attacked(king, __builtin_ctz(lines), enemy) == 0;
-        }
-        if (safe) paths += depth == 1 ? 1 : count_paths(depth - 1);
-        unmake_move(i);
-        if (list_ran_out) break;  // the count is lost anyway: unwind at once
-    }
+    const uint64_t paths = depth == 1 ? legal_moves<true>(first, last, depth, king, in_check, shield)
+                                      : legal_moves<false>(first, last, depth, king, in_check, shield);
     for (int k = 0; k < marked_count; ++k) shield[marked[k]] = 0;
     return paths;
 }

@@ -45,3 +45,9 @@ int is_square_attacked(int square, int by_side);
 // by_side that attacks the square along that line: the same test
 // is_square_attacked makes for each of its eight lines.
 int is_line_attacked(int square, int direction, int by_side);
+
+// is_square_attacked_by_lines(square, by_side, first) answers as
+// is_square_attacked and also stores in first[i] the first cell that is not
+// empty from the square along direction_table[i], for each of the eight
+// lines 0..7.
+int is_square_attacked_by_lines(int square, int by_side, int16_t first[8]);
