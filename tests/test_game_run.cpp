@@ -90,6 +90,13 @@ std::vector<int> records(const std::string& path) {
     return out;
 }
 
+// records_of(values) is a list of values as records() gives a file of them.
+std::vector<int> records_of(const std::vector<int>& values) {
+    std::vector<int> out(1, 0);
+    out.insert(out.end(), values.begin(), values.end());
+    return out;
+}
+
 // write_records(path, values) writes a file of 2-byte records.
 void write_records(const std::string& path, const std::vector<int>& values) {
     write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
@@ -298,8 +305,15 @@ TEST_F(GameRun, SetUpPositionWithBlackToMoveStoresItsFirstMoveAsHalfMoveTwo) {
 }
 
 TEST_F(GameRun, DamagedStoredMoveEndsTheReplayAndIsOverwritten) {
-    write_records("aktuagam.tnl", {4, 0, 3555, 1, 4500, 8565, 1, 7500, 9999, 1, 0, 2746, 4, 0});
-    ASSERT_NO_FATAL_FAILURE(play("continue_game.keys"));
+    const std::vector<int> damaged = {4, 0, 3555, 1, 4500, 8565, 1, 7500, 9999, 1, 0, 2746, 4, 0};
+    write_records("aktuagam.tnl", damaged);
+    write_settings(1, 0);
+    ASSERT_EQ(run("continue_game.keys"), 0);
+    // The damage is named, and the record as it was is kept beside it.
+    EXPECT_EQ(errors(),
+              "tarnolis: aktuagam.tnl is damaged (stored half-move 3 (----) is no move of the position); "
+              "a copy is kept as aktuagam.tnl.damaged\n");
+    EXPECT_EQ(records("aktuagam.tnl.damaged"), records_of(damaged));
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 3);
     EXPECT_EQ(moves(4), (std::vector<std::vector<int>>{

@@ -10,6 +10,7 @@
 #include "control/game_over.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
+#include "control/notices.h"
 #include "control/settings.h"
 #include "control/startup.h"
 #include "control/take_back.h"
@@ -227,6 +228,7 @@ std::string read_input() {
     // prompt are dropped.
     console::set_colour(console::LIGHT_GREY);
     show_status_and_moves(1);
+    show_notices(false);  // a file that stopped taking writes is named at once
     search_stop = 0;
     flush_keyboard();
 

@@ -13,6 +13,7 @@
 #include "control/command_loop.h"
 #include "control/game_over.h"
 #include "control/move_entry.h"
+#include "control/notices.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"
@@ -50,21 +51,6 @@ struct ReplayFlag {
 };
 
 // ---- functions ----
-
-// show_damage_notice() names the damaged files on the free row above the
-// board, where neither the board nor the frame draws, and forgets them.
-void show_damage_notice() {
-    std::vector<std::string> names = take_damaged_files();
-    if (names.empty()) return;
-    std::string text = "Damaged, built-in data used:";
-    for (const std::string& name : names) text += " " + name;
-    text.resize(std::min<size_t>(text.size(), 52));
-    int old_colour = console::colour();
-    console::locate(NOTICE_ROW, 1);
-    console::set_colour(NOTICE_COLOUR);
-    console::print(text);
-    console::set_colour(old_colour);
-}
 
 // show_mend_notice(name, what) tells on standard error and on the row
 // above the board that a fault of a data file was put right as it was read.
@@ -151,8 +137,7 @@ void load_position(int mode) {
     } else {
         book_node = 1;
     }
-    restore_default_file(name);
-    record_file::open(CH_POSITION, name, 2);
+    open_data_file(CH_POSITION, name, 2);
 
     // Step 2. Read the board and the scalars, clear the screen again, then
     // read the two piece lists.
@@ -178,7 +163,7 @@ void load_position(int mode) {
     position_from_records(records);
     start_half_move_count = half_move_count;
     restart_history();
-    show_damage_notice();
+    show_notices(true);
 
     // Step 4. A new game ends here.
     if (mode != 0) return;
@@ -188,7 +173,12 @@ void load_position(int mode) {
     white_clock = read_setting(SET_WHITE_CLOCK);
     black_clock = read_setting(SET_BLACK_CLOCK);
 
-    // Step 6. Replay its moves.
+    // Step 6. A count the record cannot hold marks a damaged game record;
+    // a copy is kept before the next move overwrites it.
+    std::string damage;
+    if (!game_record_count_valid(stored, damage)) keep_damaged_game_record(damage);
+
+    // Step 7. Replay its moves.
     if (stored > 0) replay_game(stored);
 }
 
@@ -213,7 +203,11 @@ void replay_game(int count) {
         int promotion = detail > 0 ? (detail % 100) / 10 : 0;
         if (promotion >= PAWN && promotion <= KING) text += piece_letter[promotion];
         last_destination = code % 100;
-        if (play_move_text(text) == 0) return;
+        if (play_move_text(text) == 0) {
+            keep_damaged_game_record("stored half-move " + std::to_string(k) + " (" + text +
+                                     ") is no move of the position");
+            return;
+        }
     }
 
     // Step 3. The cursor on the last destination (none without a move),

@@ -6,7 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,15 @@ constexpr int KNIGHT_JUMPS[8] = {8, -8, 12, -12, 19, -19, 21, -21};
 
 // ---- variables ----
 
-// Names of the data files found damaged since they were last handed over.
+// Names of the data files found damaged, and of those that could not be
+// read, since they were last handed over.
 std::vector<std::string> damaged_files;
+std::vector<std::string> unreadable_files;
+std::vector<std::string> unreadable_ever;  // every file found unreadable in this run
+
+// The files whose writes the system refused, with the first reason.
+std::vector<std::string> unwritable_files;
+std::string unwritable_reason;
 
 // ---- functions ----
 
@@ -83,7 +93,9 @@ bool replace_file(const char* name, const uint8_t* bytes, size_t size) {
     bool written = out && (size == 0 || std::fwrite(bytes, 1, size, out) == size);
     if (out && std::fclose(out) != 0) written = false;
     if (written && std::rename(temporary.c_str(), name) == 0) return true;
+    const int error = errno != 0 ? errno : ENOSPC;  // the reason, kept for the caller
     std::remove(temporary.c_str());
+    errno = error;
     return false;
 }
 
@@ -107,9 +119,26 @@ bool restore_default_file(const char* name) {
     if (stat(name, &info) == 0 && info.st_size > 0) return true;
     const DefaultFile* file = find_default_file(name);
     if (!file) return false;
+    errno = 0;
     const bool written = replace_file(name, file->bytes, file->size);
-    if (!written) std::fprintf(stderr, "tarnolis: %s cannot be written in the current folder\n", name);
+    if (!written) note_unwritable_file(name, std::strerror(errno != 0 ? errno : ENOSPC));
     return written;
+}
+
+// open_data_file(channel, name, record_length) opens a data file whose
+// built-in contents stand in for it when it cannot be read: a file that is
+// there but cannot be read is noted as unreadable; one that is missing and
+// cannot be created is noted as unwritable; either way the channel works
+// on the built-in contents in memory.
+bool open_data_file(int channel, const char* name, int record_length) {
+    restore_default_file(name);
+    const DefaultFile* file = find_default_file(name);
+    const bool read = record_file::open(channel, name, record_length);
+    if (read && (record_file::record_count(channel) > 0 || !file)) return true;
+    struct stat info;
+    if (!read && stat(name, &info) == 0) note_unreadable_file(name, record_file::error(channel));
+    if (file) record_file::set_image(channel, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
+    return read;
 }
 
 // write_missing_data_files() gives every data file that is missing (or
@@ -365,8 +394,12 @@ void load_default_evaluation_tables() {
 // open_data_files() opens the settings file and, by its language, the
 // message file, then the game record, level, coordinate and book files.
 void open_data_files() {
+    // Step 0. Every write the system refuses from now on is noted.
+    record_file::set_failure_listener(
+        [](int, const std::string& path, const std::string& reason) { note_unwritable_file(path, reason); });
+
     // Step 1. The settings, and the language they name.
-    record_file::open(CH_SETTINGS, SETTINGS_FILE, 2);
+    open_data_file(CH_SETTINGS, SETTINGS_FILE, 2);
     int16_t language = read_setting(SET_LANGUAGE);
     if (language < 0 || language > 2) {
         language = FALLBACK_LANGUAGE;
@@ -377,10 +410,10 @@ void open_data_files() {
     open_message_file(language);
 
     // Step 3. The files that stay open for the whole run.
-    record_file::open(CH_GAME, GAME_FILE, 2);
-    record_file::open(CH_LEVELS, LEVEL_FILE, 2);
-    record_file::open(CH_COORDINATES, COORDINATE_FILE, 2);
-    record_file::open(CH_BOOK, BOOK_FILE, 2);
+    open_data_file(CH_GAME, GAME_FILE, 2);
+    open_data_file(CH_LEVELS, LEVEL_FILE, 2);
+    open_data_file(CH_COORDINATES, COORDINATE_FILE, 2);
+    open_data_file(CH_BOOK, BOOK_FILE, 2);
 }
 
 // read_play_settings() brings play_mode and level into memory and mends
@@ -411,6 +444,68 @@ void read_play_settings() {
         write_setting(SET_COLOUR_A, built_in_record(SETTINGS_FILE, SET_COLOUR_A));
         write_setting(SET_COLOUR_B, built_in_record(SETTINGS_FILE, SET_COLOUR_B));
     }
+
+    // Step 4. A clock holds the seconds a side has used, 0..32767; on a level
+    // with periods (B) it may lie below 0 by up to a period, the time a side
+    // kept back from the period before.
+    const int lowest = level > 25 && level < 55 ? -std::abs(static_cast<int>(read_level_record(level))) : 0;
+    for (int record : {SET_WHITE_CLOCK, SET_BLACK_CLOCK}) {
+        const int clock = read_setting(record);
+        if (clock < lowest) write_setting(record, 0);
+    }
+}
+
+// game_record_count_valid(count, reason) tells whether the game record's
+// count names half-moves that the file holds; false with a reason.
+bool game_record_count_valid(int count, std::string& reason) {
+    const int records = record_file::record_count(CH_GAME);
+    if (count < 0) {
+        reason = "its count of half-moves is " + std::to_string(count);
+        return false;
+    }
+    if (count > 0 && 3 * count + 2 > records) {
+        reason = "its count of " + std::to_string(count) + " half-moves runs past its " +
+                 std::to_string(records) + " records";
+        return false;
+    }
+    return true;
+}
+
+// keep_damaged_game_record(reason) reports the game record as damaged and
+// keeps a copy of it beside it, aktuagam.tnl.damaged (or .damaged2, ... when
+// an older, different copy has that name; an identical copy is not made
+// twice), so that the next move, which overwrites the record, does not
+// destroy the only record of the game.
+void keep_damaged_game_record(const std::string& reason) {
+    std::string bytes;
+    for (int record = 1; record <= record_file::record_count(CH_GAME); ++record) {
+        const auto bits = static_cast<uint16_t>(record_file::read_int(CH_GAME, record));
+        bytes.push_back(static_cast<char>(bits & 0xFF));
+        bytes.push_back(static_cast<char>(bits >> 8));
+    }
+    std::string copy;
+    for (int n = 1; n <= 99; ++n) {
+        copy = std::string(GAME_FILE) + ".damaged" + (n == 1 ? "" : std::to_string(n));
+        std::FILE* old = std::fopen(copy.c_str(), "rb");
+        if (!old) break;
+        std::string held;
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, old)) > 0;) held.append(buffer, got);
+        std::fclose(old);
+        if (held == bytes) {
+            copy.clear();  // kept already
+            break;
+        }
+    }
+    std::string where = copy.empty() ? "a copy is kept already" : "a copy is kept as " + copy;
+    if (!copy.empty()) {
+        std::FILE* out = std::fopen(copy.c_str(), "wb");
+        bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (out && std::fclose(out) != 0) written = false;
+        if (!written) where = "no copy could be kept (" + std::string(std::strerror(errno)) + ")";
+    }
+    std::fprintf(stderr, "tarnolis: %s is damaged (%s); %s\n", GAME_FILE, reason.c_str(), where.c_str());
+    damaged_files.push_back(GAME_FILE);
 }
 
 void note_damaged_file(const char* name, const std::string& reason) {
@@ -425,12 +520,63 @@ std::vector<std::string> take_damaged_files() {
     return names;
 }
 
+// note_unreadable_file(name, reason) reports a data file that is there but
+// cannot be read, and keeps its name for the notice on the screen.
+void note_unreadable_file(const char* name, const std::string& reason) {
+    std::fprintf(stderr, "tarnolis: %s cannot be read (%s); the built-in contents are used instead\n", name,
+                 reason.c_str());
+    unreadable_files.push_back(name);
+    unreadable_ever.push_back(name);
+}
+
+// take_unreadable_files() hands over the names noted since the last call.
+std::vector<std::string> take_unreadable_files() {
+    std::vector<std::string> names;
+    names.swap(unreadable_files);
+    return names;
+}
+
+// note_unwritable_file(name, reason) reports, once per file, that the
+// system refused to write it; a file already reported as unreadable needs
+// no second report.
+void note_unwritable_file(const std::string& name, const std::string& reason) {
+    for (const std::string& known : unwritable_files)
+        if (known == name) return;
+    for (const std::string& known : unreadable_ever)
+        if (known == name) return;
+    std::fprintf(stderr, "tarnolis: %s cannot be written (%s); the game goes on in memory and will not be saved\n",
+                 name.c_str(), reason.c_str());
+    if (unwritable_files.empty()) unwritable_reason = reason;
+    unwritable_files.push_back(name);
+}
+
+// storage_notice() is the text that tells which file is not being saved
+// and why: the game record if it is one of them, and how many others.
+std::string storage_notice() {
+    if (unwritable_files.empty()) return std::string();
+    std::string first = unwritable_files.front();
+    for (const std::string& name : unwritable_files)
+        if (name == GAME_FILE) first = name;
+    std::string text = "Not saved: " + first;
+    if (unwritable_files.size() > 1) text += " +" + std::to_string(unwritable_files.size() - 1);
+    return text + " (" + unwritable_reason + ")";
+}
+
+// forget_storage_faults() starts a run with no file noted (tests).
+void forget_storage_faults() {
+    damaged_files.clear();
+    unreadable_files.clear();
+    unreadable_ever.clear();
+    unwritable_files.clear();
+    unwritable_reason.clear();
+}
+
 // load_evaluation_file() reads the evaluation file on channel 1 and closes
 // it again; a short or damaged file is reported and the built-in tables
 // take its place.
 void load_evaluation_file() {
     int16_t records[EVALUATION_RECORDS];
-    record_file::open(CH_EVALUATION, EVALUATION_FILE, 2);
+    open_data_file(CH_EVALUATION, EVALUATION_FILE, 2);
     int count = record_file::record_count(CH_EVALUATION);
     for (int i = 0; i < EVALUATION_RECORDS; ++i) records[i] = record_file::read_int(CH_EVALUATION, i + 1);
     record_file::close(CH_EVALUATION);

@@ -113,6 +113,12 @@ bool write_position_file(const char* name, const int16_t* records);
 // file is there afterwards.
 bool restore_default_file(const char* name);
 
+// open_data_file(channel, name, record_length) restores a missing data file
+// and opens it; when it cannot be read (it is a folder, the system refuses
+// it, it is missing and cannot be created) it is noted and the channel
+// works on the built-in contents in memory. True when the file was read.
+bool open_data_file(int channel, const char* name, int record_length);
+
 // write_missing_data_files() writes every data file that is missing from
 // the current directory with its default contents.
 void write_missing_data_files();
@@ -167,15 +173,44 @@ void load_default_evaluation_tables();
 void open_data_files();
 
 // read_play_settings() reads play_mode and level into memory; a play mode,
-// level or square colour that the settings commands cannot produce is set
-// to its default and written back.
+// level, square colour or clock that the program cannot produce is set to
+// its default and written back.
 void read_play_settings();
+
+// game_record_count_valid(count, reason) tells whether the game record's
+// count of half-moves fits the file (0 or more, its records all there).
+bool game_record_count_valid(int count, std::string& reason);
+
+// keep_damaged_game_record(reason) reports the game record as damaged (on
+// standard error and in the notice) and keeps a copy of it beside it as
+// aktuagam.tnl.damaged, so that the next move does not destroy the only
+// record of the game.
+void keep_damaged_game_record(const std::string& reason);
 
 // note_damaged_file(name, reason) reports a damaged data file on standard
 // error at once and keeps its name until take_damaged_files() hands the
 // names kept so far over (and forgets them).
 void note_damaged_file(const char* name, const std::string& reason);
 std::vector<std::string> take_damaged_files();
+
+// note_unreadable_file(name, reason) reports a data file that is there but
+// cannot be read (on standard error at once) and keeps its name until
+// take_unreadable_files() hands it over.
+void note_unreadable_file(const char* name, const std::string& reason);
+std::vector<std::string> take_unreadable_files();
+
+// note_unwritable_file(name, reason) reports on standard error, once per
+// file, that the system refused to write a data file (or to create it); the
+// game goes on in memory. open_data_files() has every refused write of the
+// record files noted this way. storage_notice() is the one-line notice for
+// the screen ("Not saved: aktuagam.tnl (No space left on device)"), "" when
+// every file takes its writes.
+void note_unwritable_file(const std::string& name, const std::string& reason);
+std::string storage_notice();
+
+// forget_storage_faults() forgets every damaged, unreadable and unwritable
+// file noted so far (tests start each run afresh).
+void forget_storage_faults();
 
 // load_evaluation_file() reads oceneni.tnl into the rule and value tables;
 // a damaged file is noted and the built-in tables are used.

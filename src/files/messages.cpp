@@ -3,6 +3,7 @@
 #include "files/messages.h"
 
 #include "files/data_files.h"
+#include "files/default_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
@@ -17,13 +18,51 @@ const char* message_file_name(int language) {
     }
 }
 
+namespace {
+
+// message_file_valid(reason) checks the message file open on channel 2:
+// its 119 records are all there and hold only characters the font shows
+// (code page 437 without the control codes and 255), blank or NUL padded.
+bool message_file_valid(std::string& reason) {
+    const int count = record_file::record_count(CH_MESSAGES);
+    if (count < MESSAGE_COUNT) {
+        reason = "it holds " + std::to_string(count) + " of its " + std::to_string(MESSAGE_COUNT) + " texts";
+        return false;
+    }
+    for (int n = 1; n <= MESSAGE_COUNT; ++n) {
+        const std::string text = record_file::read_text(CH_MESSAGES, n);
+        bool padding = false;
+        for (char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == 0) {
+                padding = true;
+                continue;
+            }
+            if (padding || byte < 32 || byte == 127 || byte == 255) {
+                reason = "text " + std::to_string(n) + " holds the byte " + std::to_string(byte);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // open_message_file(language) opens the language's message file on channel
 // 2 (English for a value outside 0..2); a file that is missing or empty
-// gets its built-in texts first.
+// gets its built-in texts first, and a damaged one is named and replaced
+// in memory by the built-in English texts.
 void open_message_file(int language) {
     const char* name = message_file_name(language);
-    restore_default_file(name);
-    record_file::open(CH_MESSAGES, name, MESSAGE_LENGTH);
+    open_data_file(CH_MESSAGES, name, MESSAGE_LENGTH);
+    std::string reason;
+    if (message_file_valid(reason)) return;
+    note_damaged_file(name, reason);
+    const DefaultFile* english = find_default_file(message_file_name(2));
+    if (english)
+        record_file::set_image(CH_MESSAGES,
+                               std::string_view(reinterpret_cast<const char*>(english->bytes), english->size));
 }
 
 // message_text(n) is record n of the message file with its trailing blanks

@@ -1,0 +1,71 @@
+// Notices about the data files: one row above the board, where neither the
+// board nor the frame draws, tells the user what the data files did that
+// the game cannot show otherwise: a file that is not being saved (the game
+// goes on in memory), and files that were damaged or could not be read and
+// were replaced by their built-in contents.
+#include "control/notices.h"
+
+#include <string>
+#include <vector>
+
+#include "files/data_files.h"
+#include "platform/console.h"
+#include "screen/layout.h"
+
+namespace {
+
+// ---- constants ----
+
+constexpr int NOTICE_COLOUR = console::LIGHT_RED;
+constexpr size_t NOTICE_WIDTH = 52;  // the columns above the board
+
+// ---- variables ----
+
+std::string file_part;  // the damaged and unreadable files of this screen
+std::string shown;      // what the row holds now
+
+// ---- functions ----
+
+// names_part(heading, names) is the heading followed by the names, or ""
+// without names.
+std::string names_part(const char* heading, const std::vector<std::string>& names) {
+    if (names.empty()) return std::string();
+    std::string text = heading;
+    for (const std::string& name : names) text += " " + name;
+    return text;
+}
+
+}  // namespace
+
+// show_notices(screen_cleared) composes the row and writes it when it
+// differs from what is there (always after the screen was cleared).
+void show_notices(bool screen_cleared) {
+    // Step 1. A cleared screen shows only what is new, and the storage notice.
+    if (screen_cleared) {
+        file_part.clear();
+        shown.clear();
+    }
+    const std::string damaged = names_part("Damaged, built-in data used:", take_damaged_files());
+    const std::string unreadable = names_part("Unreadable, built-in data used:", take_unreadable_files());
+    if (!damaged.empty() || !unreadable.empty())
+        file_part = damaged + (!damaged.empty() && !unreadable.empty() ? "; " : "") + unreadable;
+
+    // Step 2. The storage notice first: it lasts as long as the fault.
+    std::string text = storage_notice();
+    if (!file_part.empty()) text += (text.empty() ? "" : "; ") + file_part;
+    if (text.size() > NOTICE_WIDTH) text.resize(NOTICE_WIDTH);
+    if (text == shown) return;
+
+    // Step 3. Write it, blanking what a longer notice left behind.
+    std::string row = text;
+    if (row.size() < shown.size()) row.resize(shown.size(), ' ');
+    shown = text;
+    const int old_colour = console::colour();
+    const int old_row = console::cursor_row();
+    const int old_column = console::cursor_column();
+    console::locate(NOTICE_ROW, 1);
+    console::set_colour(NOTICE_COLOUR);
+    console::print(row);
+    console::set_colour(old_colour);
+    console::locate(old_row, old_column);
+}

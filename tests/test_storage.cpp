@@ -1,0 +1,242 @@
+// Data files that fail: writes the system refuses (the game goes on in
+// memory and the file is named once), files that cannot be read or are
+// damaged (built-in contents take their place and the file is named), and
+// a damaged game record, of which a copy is kept. Whole-program runs in a
+// read-only folder and on a full file system need a private mount and are
+// skipped where the system allows none.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "control/move_entry.h"
+#include "control/notices.h"
+#include "control/startup.h"
+#include "control/take_back.h"
+#include "files/data_files.h"
+#include "files/messages.h"
+#include "platform/console.h"
+#include "platform/record_file.h"
+#include "screen_reader.h"
+#include "screenshot.h"
+#include "state/game_state.h"
+#include "state/square.h"
+#include "support.h"
+
+namespace {
+
+using screen_reader::text;
+
+int sq(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0] - 'a' + 1); }
+
+class Storage : public ::testing::Test {
+protected:
+    void SetUp() override { forget_storage_faults(); }
+    void TearDown() override {
+        record_file::set_write_fault(nullptr);
+        record_file::close_all();
+        forget_storage_faults();
+    }
+
+    // start() comes up as the program does, up to the loaded game.
+    void start() {
+        open_default_data_files();
+        load_default_evaluation_tables();
+        load_piece_letters();
+        read_play_settings();
+        load_position(0);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Storage, ARefusedGameRecordIsNamedOnceAndTheGameGoesOnInMemory) {
+    start();
+    const std::string on_disk = read_file("aktuagam.tnl");
+    record_file::set_write_fault([](const std::string& path, int) { return path == GAME_FILE ? ENOSPC : 0; });
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(play_move_text("E2E4"), 1);
+    ASSERT_EQ(play_move_text("E7E5"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarnolis: aktuagam.tnl cannot be written (No space left on device); "
+              "the game goes on in memory and will not be saved\n");
+    EXPECT_EQ(read_file("aktuagam.tnl"), on_disk);
+    EXPECT_EQ(record_file::read_int(CH_GAME, GAME_COUNT), 2);
+
+    // The notice row names the file and the reason, and it stays there
+    // after the screen is cleared.
+    show_notices(false);
+    EXPECT_EQ(text(4, 1, 49), "Not saved: aktuagam.tnl (No space left on device)");
+    EXPECT_EQ(screen_reader::cell_colour(4, 1), console::LIGHT_RED);
+
+    // Take-back replays the moves the disk refused.
+    take_back();
+    EXPECT_EQ(half_move_count, 1);
+    EXPECT_EQ(board[sq("e4")], PAWN);
+    EXPECT_EQ(board[sq("e7")], -PAWN);
+    EXPECT_EQ(text(4, 1, 49), "Not saved: aktuagam.tnl (No space left on device)");
+}
+
+TEST_F(Storage, AnUnreadableSettingsFileGivesTheBuiltInSettings) {
+    ASSERT_EQ(mkdir(SETTINGS_FILE, 0755), 0);
+    testing::internal::CaptureStderr();
+    start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("tarnolis.ini cannot be read (Is a directory); the built-in contents are used"),
+              std::string::npos)
+        << err;
+    // English, the normal mode, the default level and square colours.
+    EXPECT_EQ(read_setting(SET_LANGUAGE), 2);
+    EXPECT_EQ(message_text(86), "Move/command");
+    EXPECT_EQ(play_mode, 1);
+    EXPECT_EQ(level, 7);
+    EXPECT_EQ(read_setting(SET_COLOUR_A), 7);
+    EXPECT_EQ(read_setting(SET_COLOUR_B), 6);
+    show_notices(false);
+    EXPECT_EQ(text(4, 1, 44), "Unreadable, built-in data used: tarnolis.ini");
+}
+
+TEST_F(Storage, SettingsOutsideTheirRangesAreMendedClocksIncluded) {
+    write_file(SETTINGS_FILE, std::string(2 * SETTINGS_RECORDS, '\xFF'));  // every record -1
+    start();
+    EXPECT_EQ(read_setting(SET_LANGUAGE), 2);
+    EXPECT_EQ(play_mode, 1);
+    EXPECT_EQ(level, 7);
+    EXPECT_EQ(read_setting(SET_COLOUR_A), 7);
+    EXPECT_EQ(read_setting(SET_WHITE_CLOCK), 0);
+    EXPECT_EQ(read_setting(SET_BLACK_CLOCK), 0);
+    EXPECT_EQ(white_clock, 0);
+    EXPECT_EQ(black_clock, 0);
+
+    // On a level with periods a clock may lie below 0 by up to a period.
+    struct Case {
+        int level, clock, kept;
+    };
+    for (const Case& c : {Case{7, 32767, 32767}, Case{7, -1, 0}, Case{28, -60, -60}, Case{28, -32000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.clock));
+        write_setting(SET_LEVEL, static_cast<int16_t>(c.level));
+        write_setting(SET_WHITE_CLOCK, static_cast<int16_t>(c.clock));
+        read_play_settings();
+        EXPECT_EQ(read_setting(SET_WHITE_CLOCK), c.kept);
+    }
+}
+
+TEST_F(Storage, ADamagedMessageFileGivesTheBuiltInEnglishTexts) {
+    struct Case {
+        const char* name;
+        int language;
+        std::string content;
+    };
+    std::string control_codes(MESSAGE_COUNT * MESSAGE_LENGTH, 'A');
+    control_codes[30] = '\x07';
+    const Case cases[] = {
+        {"vyst-eng.dat", 2, std::string(MESSAGE_COUNT * MESSAGE_LENGTH, '\xFF')},
+        {"vyst-eng.dat", 2, std::string(100, 'A')},
+        {"vyst-ger.dat", 1, control_codes},
+    };
+    open_default_data_files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" of ") + std::to_string(c.content.size()) + " bytes");
+        write_file(c.name, c.content);
+        testing::internal::CaptureStderr();
+        open_message_file(c.language);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string(c.name) + " is damaged"), std::string::npos) << err;
+        EXPECT_EQ(take_damaged_files(), std::vector<std::string>{c.name});
+        EXPECT_EQ(message_text(86), "Move/command");
+        EXPECT_EQ(read_file(c.name), c.content) << "the file itself is left as it is";
+    }
+}
+
+TEST_F(Storage, ADamagedGameRecordIsNamedAndACopyIsKept) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> records;
+        int replayed;
+    };
+    const Case cases[] = {
+        {"a count past the file", {9, 0, 3555, 1, 4500, 8565, 1, 7500}, 2},
+        {"a negative count", {-4, 0, 3555, 1, 4500}, 0},
+        {"a changed byte", {2, 0, 3555, 1, 4500, 8545, 1, 7500}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record_file::close_all();
+        std::remove("aktuagam.tnl.damaged");
+        const std::string bytes = encode_records(c.records);
+        write_file(GAME_FILE, bytes);
+        testing::internal::CaptureStderr();
+        start();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("aktuagam.tnl is damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find("a copy is kept as aktuagam.tnl.damaged"), std::string::npos) << err;
+        EXPECT_EQ(read_file("aktuagam.tnl.damaged"), bytes);
+        EXPECT_EQ(half_move_count, c.replayed);
+        show_notices(false);
+        EXPECT_EQ(text(4, 1, 41), "Damaged, built-in data used: aktuagam.tnl");
+
+        // The next start makes no second copy of the same record.
+        record_file::close_all();
+        testing::internal::CaptureStderr();
+        start();
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("a copy is kept already"), std::string::npos) << err;
+        struct stat info;
+        EXPECT_NE(stat("aktuagam.tnl.damaged2", &info), 0);
+    }
+}
+
+// ---- whole-program runs on a private mount ----
+
+// in_mount(setup, command) runs command in a folder of its own private
+// tmpfs mount prepared by setup (mount options, then shell commands); the
+// status, or -1 when the system allows no private mount.
+int in_mount(const std::string& mount_options, const std::string& then, const std::string& command) {
+    const std::string probe = "unshare -m true 2>/dev/null";
+    if (run_command(probe) != 0) return -1;
+    write_file("inside.sh", "set -e\nmkdir -p folder\nmount -t tmpfs -o " + mount_options + " none folder\n" + then +
+                                "\ncd folder\n" + command + "\n");
+    return run_command("unshare -m sh inside.sh");
+}
+
+std::string headless(const std::string& keys) {
+    return "printf '" + keys + "' > ../keys.txt; " + tarnolis_binary() +
+           " --headless --keys ../keys.txt --screenshot ../screen.png 2> ../stderr.txt";
+}
+
+TEST_F(Storage, AFirstStartInAFolderThatCannotBeWrittenPlaysOnTheBuiltInData) {
+    const int status = in_mount("size=64k", "mount -o remount,ro folder",
+                                headless("MZ<Enter><wait>e2e4<Enter><wait>e7e5<Enter><wait>"));
+    if (status == -1) GTEST_SKIP() << "no private mount here";
+    ASSERT_EQ(status, 0) << read_file("stderr.txt");
+    const std::string err = read_file("stderr.txt");
+    EXPECT_NE(err.find("aktuagam.tnl cannot be written (Read-only file system)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+    ASSERT_TRUE(load_screenshot("screen.png"));
+    EXPECT_EQ(text(4, 1, 51), "Not saved: aktuagam.tnl +10 (Read-only file system)");
+    EXPECT_EQ(text(2, 3, 9), "F1 Help");  // the menu boxes have their texts
+    EXPECT_EQ(text(11, 55, 76), "  1.  e2-e4     e7-e5 ");
+    EXPECT_GT(screen_reader::count_colour(console::BRIGHT_WHITE, 44 + 48 * 4 - 10, 88 + 48 * 4 - 10, 44 + 48 * 4 + 10,
+                                          88 + 48 * 4 + 10),
+              50)
+        << "the white pawn on e4";
+}
+
+TEST_F(Storage, AFullFileSystemLosesNothingOfTheGameInProgress) {
+    std::string keys = "MZ<Enter><wait>";
+    for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) keys += std::string(move) + "<Enter><wait>";
+    const int status = in_mount("size=16k", "head -c 65536 /dev/zero > folder/filler 2>/dev/null || true", headless(keys));
+    if (status == -1) GTEST_SKIP() << "no private mount here";
+    ASSERT_EQ(status, 0) << read_file("stderr.txt");
+    const std::string err = read_file("stderr.txt");
+    EXPECT_NE(err.find("aktuagam.tnl cannot be written (No space left on device)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+    ASSERT_TRUE(load_screenshot("screen.png"));
+    EXPECT_EQ(text(4, 1, 23), "Not saved: aktuagam.tnl");
+    EXPECT_EQ(text(12, 55, 76), "  2. Nf3-g1    Nf6-g8 ");
+}
+
+}  // namespace
