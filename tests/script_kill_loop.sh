@@ -1,86 +1,170 @@
 #!/bin/bash
-# The program killed (SIGKILL) at random moments of games the computer plays
-# against itself, and started again each time in the same folder: every move
-# stored before a kill is still there afterwards, in the same order, the
-# files never read as damaged (by the next start or by "tarnolis pgn"), and
-# the games go on. The first starts are killed too, while the data files are
-# being written.
+# A game the computer plays against itself (play mode 0, level A4), killed
+# with SIGKILL at random moments and started again in the same folder each
+# time. After every kill the data files are read back with `tarnolis pgn`:
+# nothing may be reported damaged or unreadable, every half-move stored
+# before the kill must still be there in the same order (the game is never
+# shortened), and the game read back must be legal chess (chess.js replays
+# it). A game that has ended is followed by a new one (AN); every few kills
+# a fresh folder is taken, so that kills also land while a first start
+# writes the data files. At the end one run goes on without a kill and
+# must play on from the stored game.
 #
 # Usage: script_kill_loop.sh TARNOLIS_BINARY SOURCE_DIR [KILLS]
-# KILLS (default 30, or $TARNOLIS_KILLS) kills are made; the delays are
-# random, and printed, so that a failing run can be repeated by hand.
+# Environment: KILLS (40, when not given), KILL_SEED (1: the same seed
+# gives the same delays and games' seeds), FOLDER_KILLS (kills per folder,
+# 10), MAX_DELAY_MS (longest time before a kill, 700), KEEP_WORK (keep the
+# folders of a failed run).
 set -u
 
-binary=$(readlink -f "$1")
-kills=${3:-${TARNOLIS_KILLS:-30}}
+tarnolis=$(readlink -f "$1")
+source_dir=$(readlink -f "$2")
+kills=${3:-${KILLS:-40}}
+folder_kills=${FOLDER_KILLS:-10}
+max_delay_ms=${MAX_DELAY_MS:-700}
+RANDOM=${KILL_SEED:-1}  # the delays and the game seeds repeat for a seed
+
+chess_js="$source_dir/tools/match/node_modules/chess.js"
+replay_js="$source_dir/tests/js/replay_pgn.js"
+if [ ! -f "$chess_js/package.json" ]; then
+    echo "FAIL: chess.js is missing from tools/match/node_modules (npm ci in tools/match)"
+    exit 1
+fi
+
 work=$(mktemp -d /tmp/tarnolis-kill-XXXXXX)
-game="$work/game"
-mkdir -p "$game"
-program_pid=""
-
-cleanup() {
-    if [ -n "$program_pid" ]; then kill -9 "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+failures=0
 fail() {
     echo "FAIL: $*"
-    for f in start.err pgn.err; do [ -s "$work/$f" ] && sed "s/^/  $f: /" "$work/$f"; done
-    exit 1
+    failures=$((failures + 1))
 }
-
-# moves() prints the moves of the stored game, one a line, from "tarnolis pgn".
-moves() {
-    (cd "$game" && "$binary" pgn 2>"$work/pgn.err") >"$work/game.pgn" || fail "tarnolis pgn failed"
-    [ -s "$work/pgn.err" ] && fail "tarnolis pgn reports a damaged file after a kill"
-    sed -n '/^$/,$p' "$work/game.pgn" | tr ' ' '\n' | grep -vE '^[0-9]+\.+$|^(\*|1-0|0-1|1/2-1/2)?$'
-}
-result() { sed -n 's/^\[Result "\(.*\)"\]$/\1/p' "$work/game.pgn"; }
-
-# Step 1. The computer plays both sides at a quick level (A2): "SP" starts
-# it, and the <wait> after it keeps the program at work until the game ends
-# (then the script is used up and the program ends by itself). A game that
-# has ended is followed by a new one ("AN").
-echo 'SP<Enter><wait>' >"$work/play.keys"
-echo 'AN<Enter><wait>SP<Enter><wait>' >"$work/new_game.keys"
-(cd "$game" && "$binary" --headless --keys /dev/null >/dev/null 2>&1)  # the default files, once, to set the level
-printf '\x04\x00' | dd of="$game/tarnolis.ini" bs=1 seek=6 conv=notrunc 2>/dev/null      # record 4: level A2
-printf '\x00\x00' | dd of="$game/tarnolis.ini" bs=1 seek=10 conv=notrunc 2>/dev/null     # record 6: play mode 0
-rm -f "$game"/*.tnl "$game"/*.dat "$game"/*.teo                                           # a first start again
-
-# Step 2. Kill, restart, compare.
-previous=""
-total=0
-games=1
-delays=""
-for n in $(seq "$kills"); do
-    keys="$work/play.keys"
-    [ -n "$previous" ] && [ "$(result)" != "*" ] && { keys="$work/new_game.keys"; previous=""; games=$((games + 1)); }
-    # Most kills fall in the game; one in four within the first milliseconds,
-    # while the program starts (writing files, replaying the game).
-    if [ $((RANDOM % 4)) = 0 ]; then delay=$(printf '0.%04d' $((RANDOM % 100 + 1))); else delay=$(printf '0.%03d' $((RANDOM % 600 + 5))); fi
-    delays="$delays $delay"
-    (cd "$game" && exec "$binary" --headless --keys "$keys" >/dev/null 2>"$work/start.err") &
-    program_pid=$!
-    sleep "$delay"
-    kill -9 "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=""
-    # A start must never find a file damaged by an earlier kill.
-    grep -q 'damaged\|cannot' "$work/start.err" && fail "kill $n (after ${delay}s): a start found a damaged file"
-    now=$(moves)
-    # Every move stored before is still there, in its place.
-    if [ -n "$previous" ] && [[ "$now"$'\n' != "$previous"$'\n'* ]]; then
-        fail "kill $n (after ${delay}s): stored moves were lost or changed"
+finish() {
+    if [ "$failures" -gt 0 ] && [ -n "${KEEP_WORK:-}" ]; then
+        echo "folders kept in $work"
+    else
+        rm -rf "$work"
     fi
-    previous=$now
-    total=$(echo "$now" | grep -c . || true)
-done
-ls "$game"/*.tmp >/dev/null 2>&1 && echo "note: a temporary file of a kill is left (it is replaced next time)"
+}
+trap finish EXIT
 
-# Step 3. The games went on: moves were stored across the kills.
-[ "$games" -gt 1 ] || [ "$total" -ge 10 ] || fail "only $total half-moves were played in $kills starts"
-echo "delays:$delays"
-echo "PASS: $kills kills, $games game(s), the last one $total half-moves long, no stored move lost"
-exit 0
+LEVEL_A4=10  # the level record of A4
+
+# setting RECORD: a record of tarnolis.ini, empty when the file lacks it.
+setting() {
+    od -An -td2 -j $((2 * ($1 - 1))) -N2 tarnolis.ini 2>/dev/null | tr -d ' '
+}
+
+# stored_moves: the SAN moves of the stored game, one line, into $moves;
+# $result is its Result tag. Anything `tarnolis pgn` says on standard
+# error, a failure, or a game chess.js refuses is a fault of the files.
+stored_moves() {
+    local what=$1
+    if ! "$tarnolis" pgn >game.pgn 2>pgn.err; then
+        fail "$what: tarnolis pgn failed: $(cat pgn.err)"
+    elif [ -s pgn.err ]; then
+        fail "$what: the files were misread: $(cat pgn.err)"
+    fi
+    if ! node "$replay_js" "$chess_js" game.pgn >/dev/null 2>replay.err; then
+        fail "$what: chess.js refuses the stored game: $(cat replay.err)"
+        cp game.pgn "bad-$what.pgn"
+    fi
+    result=$(sed -n 's/^\[Result "\(.*\)"\]$/\1/p' game.pgn)
+    moves=$(sed '1,/^$/d' game.pgn | tr -s ' \n' '\n\n' |
+        grep -Ev '^$|^[0-9]+\.(\.\.)?$|^(\*|1-0|0-1|1/2-1/2)$' | tr '\n' ' ')
+    moves=${moves% }
+}
+
+# starts_with MOVES BEFORE: the half-moves BEFORE are the first of MOVES.
+starts_with() {
+    [ -z "$2" ] && return 0
+    case "$1 " in
+        "$2 "*) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+# write_keys: the keys of one sitting, from the settings as the last one
+# left them: a new game when the stored one has ended, level A4, play mode
+# 0 (MZ goes 1 -> 2 -> 0), then SP; the computer plays on until the game
+# ends, and the script's end stops the program.
+write_keys() {
+    local keys=""
+    new_game=0
+    if [ -n "$result" ] && [ "$result" != "*" ]; then
+        keys+="<wait>AN<Enter>"
+        new_game=1
+    fi
+    [ "$(setting 4)" = "$LEVEL_A4" ] || keys+="<wait>TI<Enter>A4<Enter>"
+    case "$(setting 6)" in
+        0) ;;
+        2) keys+="<wait>MZ<Enter>" ;;
+        *) keys+="<wait>MZ<Enter><wait>MZ<Enter>" ;;
+    esac
+    printf '%s<wait>SP<Enter><wait>\n' "$keys" >sitting.keys
+}
+
+# Step 1. The kills.
+killed=0
+ended=0
+games=0
+short_kills=0
+folder=0
+grown=0
+for ((n = 1; n <= kills; ++n)); do
+    if (( (n - 1) % folder_kills == 0 )); then
+        folder=$((folder + 1))
+        mkdir -p "$work/$folder"
+        cd "$work/$folder" || exit 1
+        moves=""
+        result=""
+        games=$((games + 1))
+    fi
+    before=$moves
+    write_keys
+    [ "$new_game" = 1 ] && games=$((games + 1))
+
+    # One kill in five comes within 20 ms, while the program starts.
+    if (( RANDOM % 5 == 0 )); then
+        delay_ms=$((RANDOM % 20))
+        short_kills=$((short_kills + 1))
+    else
+        delay_ms=$((RANDOM % max_delay_ms))
+    fi
+    "$tarnolis" --headless --keys sitting.keys --seed $RANDOM >run.out 2>run.err &
+    pid=$!
+    sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
+    if kill -KILL "$pid" 2>/dev/null; then
+        wait "$pid" 2>/dev/null
+        killed=$((killed + 1))
+    else
+        wait "$pid"
+        status=$?
+        ended=$((ended + 1))
+        [ "$status" = 0 ] || fail "kill $n: the program ended with status $status: $(cat run.err)"
+    fi
+    [ -s run.err ] && fail "kill $n: the program reported: $(cat run.err)"
+
+    stored_moves "kill-$n"
+    if [ "$new_game" = 0 ] && ! starts_with "$moves" "$before"; then
+        fail "kill $n (after ${delay_ms} ms): the stored game lost moves: before [$before], after [$moves]"
+    fi
+    [ "$moves" != "$before" ] && grown=$((grown + 1))
+done
+
+# Step 2. A last sitting without a kill plays on from the stored game.
+before=$moves
+write_keys
+if ! "$tarnolis" --headless --keys sitting.keys --seed 1 >run.out 2>run.err; then
+    fail "the last sitting failed: $(cat run.err)"
+fi
+stored_moves "last"
+if [ "$new_game" = 0 ] && ! starts_with "$moves" "$before"; then
+    fail "the last sitting lost moves: before [$before], after [$moves]"
+fi
+[ "$result" = "*" ] && fail "the last sitting did not play its game to an end: [$moves]"
+
+leftover=$(find "$work" -name '*.tmp' | wc -l)
+echo "kills: $kills ($killed killed, $short_kills of them within 20 ms of the start; $ended sittings ended before their kill)"
+echo "games: $games in $folder folders; sittings that added half-moves: $grown"
+echo "temporary files left by kills (replaced on the next write): $leftover"
+echo "failures: $failures"
+[ "$failures" = 0 ]
