@@ -5,7 +5,8 @@
 // turned to the side's view at the end.
 #include "engine/evaluate.h"
 
-#include <initializer_list>
+#include <cstring>
+
 
 #include "state/game_state.h"
 #include "state/rules.h"
@@ -43,22 +44,25 @@ inline int distance(int a, int b) {
     return (ranks < 0 ? -ranks : ranks) + (files < 0 ? -files : files);
 }
 
-// evaluate_pawns(side, development) is the pawn pass of one colour, counted
+// evaluate_pawns<side>(development) is the pawn pass of one colour, counted
 // positive for that colour. ahead is the step toward the enemy's side,
 // r the pawn's rank counted from its own side (3 on its second rank, 8 on
 // its seventh).
-int16_t evaluate_pawns(int side, int development) {
+template <int side>
+int16_t evaluate_pawns(int development) {
     const PieceEntry* list = pieces_of(side);
     const int16_t* table = side > 0 ? white_pawn_table : black_pawn_table;
     const int enemy = -side;
     const int ahead = 10 * side;
     const int non_pawn = non_pawn_material[ply];
     int16_t sum = 0;
+    int pawns = 0;
+    bool promoted = false;
     for (int slot = 8; slot < PIECE_SLOTS; ++slot) {
         const PieceEntry& entry = list[slot];
         if (entry.square == NO_SQUARE) continue;
         if (entry.code != PAWN * side) {
-            promoted_piece_seen = true;
+            promoted = true;
             continue;
         }
         const int s = entry.square;
@@ -67,7 +71,7 @@ int16_t evaluate_pawns(int side, int development) {
         int16_t v = 0;
 
         // Step 1. Count the pawn.
-        add16(pawn_count, 1);
+        ++pawns;
 
         // Step 2. Base value: the table in the middlegame, with a penalty
         // for an early advance on the wings; 4 per rank otherwise.
@@ -129,6 +133,8 @@ int16_t evaluate_pawns(int side, int development) {
         // Step 6. Sum the pass.
         add16(sum, v);
     }
+    add16(pawn_count, pawns);
+    if (promoted) promoted_piece_seen = true;
     return sum;
 }
 
@@ -155,7 +161,8 @@ inline int colour_index(int side) { return side > 0 ? 0 : 1; }
 // The king's middlegame terms: the penalty for a lost castling, the
 // centralisation penalty, the pawn shield of a king in a corner and the
 // half-open files an enemy rook bears on.
-void king_middlegame(int16_t& sum, int side, const PieceEntry& king) {
+template <int side>
+void king_middlegame(int16_t& sum, const PieceEntry& king) {
     const PieceEntry* list = pieces_of(side);
     const int s = king.square;
     const int f = file_of(s);
@@ -176,10 +183,10 @@ void king_middlegame(int16_t& sum, int side, const PieceEntry& king) {
     }
 }
 
-// scan_piece(sum, counts, entry, side, development, non_pawn) adds the terms
+// scan_piece<side>(sum, counts, entry, development, non_pawn) adds the terms
 // of one live piece that is not a pawn.
-void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int side, int development,
-                int non_pawn) {
+template <int side>
+void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int development, int non_pawn) {
     const int s = entry.square;
     const int c = colour_index(side);
     switch (entry.code * side) {
@@ -224,11 +231,24 @@ void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int s
                     }
                 }
             } else {
-                king_middlegame(sum, side, entry);
+                king_middlegame<side>(sum, entry);
             }
             break;
         default:
             break;
+    }
+}
+
+// scan_list<side>(sum, counts, width, development, non_pawn) runs the piece
+// scan over the first width entries of the side's list, skipping captured
+// entries and pawns.
+template <int side>
+void scan_list(int16_t& sum, ScanCounts& counts, int width, int development, int non_pawn) {
+    const PieceEntry* list = pieces_of(side);
+    for (int slot = 0; slot < width; ++slot) {
+        const PieceEntry& entry = list[slot];
+        if (entry.square == NO_SQUARE || entry.code == PAWN * side) continue;
+        scan_piece<side>(sum, counts, entry, development, non_pawn);
     }
 }
 
@@ -238,11 +258,9 @@ void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int s
 // live entry of both lists, the cells each pawn attacks, the pawns per file
 // and the rooks per file.
 void count_pawns_and_rooks() {
-    for (int cell = 21; cell <= 98; ++cell) pawn_attacks[cell] = ColourCounts{0, 0};
-    for (int file = 0; file <= 9; ++file) {
-        pawns_on_file[file] = ColourCounts{0, 0};
-        rooks_on_file[file] = ColourCounts{0, 0};
-    }
+    std::memset(pawn_attacks + 21, 0, (98 - 21 + 1) * sizeof pawn_attacks[0]);
+    std::memset(pawns_on_file, 0, sizeof pawns_on_file);
+    std::memset(rooks_on_file, 0, sizeof rooks_on_file);
     for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
         const PieceEntry& entry = white_pieces[slot];
         if (entry.square == NO_SQUARE) continue;
@@ -267,9 +285,9 @@ void count_pawns_and_rooks() {
     }
 }
 
-int16_t evaluate_white_pawns(int16_t development) { return evaluate_pawns(WHITE, development); }
+int16_t evaluate_white_pawns(int16_t development) { return evaluate_pawns<WHITE>(development); }
 
-int16_t evaluate_black_pawns(int16_t development) { return evaluate_pawns(BLACK, development); }
+int16_t evaluate_black_pawns(int16_t development) { return evaluate_pawns<BLACK>(development); }
 
 // evaluate(alpha, beta, side) runs the exits and terms in their fixed order.
 int16_t evaluate(int16_t alpha, int16_t beta, int16_t side) {
@@ -311,15 +329,8 @@ int16_t evaluate(int16_t alpha, int16_t beta, int16_t side) {
     // Step 6. The pieces: entries 0..7 of each list, or all 16 when a pawn
     // slot holds a promoted piece; white first, then black.
     const int width = promoted_piece_seen ? PIECE_SLOTS : 8;
-    for (int side_scanned : {WHITE, BLACK}) {
-        const PieceEntry* list = pieces_of(side_scanned);
-        const int development = side_scanned > 0 ? white_development : black_development;
-        for (int slot = 0; slot < width; ++slot) {
-            const PieceEntry& entry = list[slot];
-            if (entry.square == NO_SQUARE || entry.code == PAWN * side_scanned) continue;
-            scan_piece(sum, counts, entry, side_scanned, development, n);
-        }
-    }
+    scan_list<WHITE>(sum, counts, width, white_development, n);
+    scan_list<BLACK>(sum, counts, width, black_development, n);
 
     // Step 7. Pawnless material draws: a minor piece or less, exactly two
     // knights' worth, or up to two minors when material is level.
