@@ -225,11 +225,14 @@ TEST(UciTime, GoLimitsMapOntoTheLevelClasses) {
         {"movetime 2000", false, gui, DEEPEST_ITERATION, 1950, 1950, false},
         // A clock with movestogo: 3/8 of the share, at most 6 times that.
         {"wtime 60000 btime 1000 movestogo 20", true, gui, DEEPEST_ITERATION, 1125, 6750, false},
-        {"wtime 1000 btime 8000 movestogo 1", false, gui, DEEPEST_ITERATION, 1000, 6000, false},
+        {"wtime 1000 btime 8000 movestogo 1", false, gui, DEEPEST_ITERATION, 1000, 1800, false},
         // A clock without it: the 120th part and the increment.
         {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 200, 1200, false},
-        // A nearly empty clock keeps a tenth of itself.
-        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 90, 90, false},
+        // A move takes at most a quarter of the clock above its reserve (a
+        // tenth, at least 50 ms) and the increment.
+        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 50, 50, false},
+        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 103, 187, false},
+        {"wtime 40 btime 40", true, gui, DEEPEST_ITERATION, 0, 1, false},
         {"infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
         {"wtime 1000 btime 1000 infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
         // Levels of the game: A5 with depth 4 has no time limit but the

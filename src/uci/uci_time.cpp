@@ -24,13 +24,19 @@ constexpr int64_t HARD_FACTOR = 6;
 constexpr int64_t LEAST_OVERHEAD = 5;
 constexpr int64_t MOST_OVERHEAD = 50;
 
-// Of a clock, at least this share stays for the moves after this one.
+// Of a clock, at least a tenth and at least 50 ms stay untouched: the time
+// the answer may need to reach the GUI on a busy machine.
 constexpr int64_t CLOCK_RESERVE_SHARE = 10;
+constexpr int64_t LEAST_CLOCK_RESERVE = 50;
+
+// One move takes at most this share of the clock above the reserve (and
+// the increment), so that a run of long searches cannot empty the clock.
+constexpr int64_t CLOCK_MOVE_SHARE = 4;
 
 // ---- prototypes ----
 
 int64_t overhead(int64_t time);
-int64_t clock_cap(int64_t left);
+int64_t clock_cap(int64_t left, int64_t inc);
 int64_t period_budget(int64_t left, int64_t to_go);
 void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan);
 bool is_move_word(const std::string& word);
@@ -41,10 +47,13 @@ bool is_move_word(const std::string& word);
 // may need.
 int64_t overhead(int64_t time) { return std::clamp(time / 20, LEAST_OVERHEAD, MOST_OVERHEAD); }
 
-// clock_cap(left) is the longest a move may take off a clock showing left:
-// a tenth (and the overhead) always stays.
-int64_t clock_cap(int64_t left) {
-    const int64_t cap = left - std::max(left / CLOCK_RESERVE_SHARE, overhead(left));
+// clock_cap(left, inc) is the longest a move may take off a clock showing
+// left with inc added after each move: a quarter of the time above the
+// reserve, and the increment. Were every move to take all of it, the clock
+// would still only come down towards the reserve.
+int64_t clock_cap(int64_t left, int64_t inc) {
+    const int64_t spare = left - std::max(left / CLOCK_RESERVE_SHARE, LEAST_CLOCK_RESERVE);
+    const int64_t cap = std::min(spare, spare / CLOCK_MOVE_SHARE + inc);
     return std::max<int64_t>(cap, 1);
 }
 
@@ -64,9 +73,10 @@ void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan) 
     int64_t cap = -1;
     if (request.movetime >= 0) cap = std::max<int64_t>(request.movetime - overhead(request.movetime), 1);
     const int64_t left = white_to_move ? request.wtime : request.btime;
-    if (left >= 0) cap = cap < 0 ? clock_cap(left) : std::min(cap, clock_cap(left));
+    const int64_t inc = std::max<int64_t>(white_to_move ? request.winc : request.binc, 0);
+    if (left >= 0) cap = cap < 0 ? clock_cap(left, inc) : std::min(cap, clock_cap(left, inc));
     if (cap < 0) return;
-    plan.hard_ms = plan.hard_ms < 0 ? cap : std::min(plan.hard_ms, cap);
+    plan.hard_ms = std::max<int64_t>(plan.hard_ms < 0 ? cap : std::min(plan.hard_ms, cap), 1);
     if (plan.soft_ms >= 0) plan.soft_ms = std::min(plan.soft_ms, plan.hard_ms);
 }
 
