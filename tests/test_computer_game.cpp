@@ -140,7 +140,7 @@ TEST_F(ComputerGame, PlayModeOneAnswersEveryMove) {
     EXPECT_EQ(row(19).substr(0, 12), "My move is: ");
     EXPECT_EQ(row(21).substr(0, 6), "Depth:");
     EXPECT_EQ(row(21).substr(12, 3), " 2 ");
-    EXPECT_EQ(row(27).substr(0, 4), " 1 s");
+    EXPECT_EQ(row(27).substr(0, 5), " 1  s");
 }
 
 TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {

@@ -148,7 +148,8 @@ TEST_F(DriverTest, BudgetOfEachLevelClass) {
         {B4, WHITE, 400, 18000, 33, "the sixth period: 3600 s left for 40 moves"},
         {C1, WHITE, 0, 0, 5, "600 s for the game: 1/120 of it"},
         {C1, BLACK, 31, 400, 1, "200 s left"},
-        {C1, WHITE, 30, 700, 0, "over the game's time"},
+        {C1, WHITE, 30, 700, 0, "over the game's time: 100 / 120"},
+        {C1, BLACK, 31, 1000, -3, "far over it: -400 / 120, a limit every time passes"},
         {D3, BLACK, 5, 900, 10, "10 s a move, whatever the clock"},
     };
     for (const Case& c : cases) {
@@ -306,7 +307,7 @@ TEST_F(DriverTest, MoveIsShownRecordedAndItsClocksStored) {
     EXPECT_EQ(row(19), "M98 Ra1-a8               ");
     EXPECT_EQ(row(20), "M99                      ");
     for (int r = 23; r <= 26; ++r) EXPECT_TRUE(blank(row(r))) << r;
-    EXPECT_EQ(row(27), " 1 s                     ");
+    EXPECT_EQ(row(27), " 1  s                    ");
     EXPECT_EQ(screen_reader::cell_colour(19, 59), 15);
     EXPECT_EQ(screen_reader::cell_colour(19, 55), 7);
     // Made at ply 1, recorded with the count last, clocks stored.
@@ -326,7 +327,7 @@ TEST_F(DriverTest, MateInTwoAndMatedInOneAreAnnounced) {
     level = A3;
     computer_move();
     EXPECT_EQ(game_record(3), code("d5f6"));
-    EXPECT_EQ(row(20), "M99  1 M100              ");
+    EXPECT_EQ(row(20), "M99  1  M100             ");
     // The line stays: after Nf6+ gxf6 comes Bxf7; the computer's own
     // moves start a row lower.
     EXPECT_EQ(screen_reader::text(23, 58, 72), "          g7-f6");
@@ -335,7 +336,7 @@ TEST_F(DriverTest, MateInTwoAndMatedInOneAreAnnounced) {
     set_position("7k/R7/1R6/8/8/8/8/6K1 b - - 0 1");
     computer_move();
     EXPECT_EQ(move_list[0].code, code("h8g8"));
-    EXPECT_EQ(row(20), "M101  1 M100             ");
+    EXPECT_EQ(row(20), "M101  1  M100            ");
 }
 
 TEST_F(DriverTest, PanelWhileThinkingShowsDepthBestScoreAndLine) {
@@ -372,6 +373,21 @@ TEST_F(DriverTest, PanelWhileThinkingShowsDepthBestScoreAndLine) {
     EXPECT_EQ(peek.rows[8], "M95          g2-g4       ");
 }
 
+TEST_F(DriverTest, ScoreOfANewBestCoversTheLongestScoreBeforeIt) {
+    // A number is printed with a blank after it, then three more: a score
+    // of six characters is covered by a one-digit score that follows.
+    use_game_listener();
+    set_position(START_FEN);
+    generate_moves(1);
+    SearchListener* game = game_search_listener();
+    game->new_best(0, -31997);
+    EXPECT_EQ(row(20), "            -31997       ");
+    game->new_best(0, 5);
+    EXPECT_EQ(row(20), "             5           ");
+    game->new_best(0, -12);
+    EXPECT_EQ(row(20), "            -12          ");
+}
+
 TEST_F(DriverTest, NoMoveAtTheRootEndsAnAutomaticGame) {
     use_game_listener();
     struct Case {
@@ -400,6 +416,19 @@ TEST_F(DriverTest, NoMoveAtTheRootEndsAnAutomaticGame) {
     set_position(cases[0].fen);
     computer_move();
     EXPECT_EQ(row(26).substr(0, 4), "M102");
+}
+
+TEST_F(DriverTest, NoMoveIsShownBeforeAnAutomaticGameIsStopped) {
+    struct Order : SearchListener {
+        std::string seen;
+        void no_move(bool check) override { seen += check ? "checkmate " : "stalemate "; }
+        void store_play_mode() override { seen += "mode " + std::to_string(play_mode); }
+    } order;
+    set_search_listener(&order);
+    set_position("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    play_mode = 0;
+    computer_move();
+    EXPECT_EQ(order.seen, "stalemate mode 1");
 }
 
 TEST_F(DriverTest, IllegalPositionIsRefusedWithoutAMove) {

@@ -84,6 +84,7 @@ GameListener game_listener;
 // ---- prototypes ----
 
 void locate_and_print(int row, int column, const std::string& text);
+std::string number_text(int value);
 void show_result(int row, int message);
 
 // ---- functions ----
@@ -93,6 +94,10 @@ void locate_and_print(int row, int column, const std::string& text) {
     console::locate(row, column);
     console::print(text);
 }
+
+// number_text(value) is a number as the panel prints it: a blank or a
+// minus sign, the digits and one blank.
+std::string number_text(int value) { return decimal_text(value) + " "; }
 
 // show_result(row, message) blanks the row from column 55 and shows the
 // message there.
@@ -151,7 +156,7 @@ void GameListener::root_move_begins(int index) {
 void GameListener::new_best(int index, int score) {
     console::locate(BEST_ROW, VALUE_COLUMN);
     print_move_text(index);
-    locate_and_print(SCORE_ROW, VALUE_COLUMN, decimal_text(score) + "   ");
+    locate_and_print(SCORE_ROW, VALUE_COLUMN, number_text(score) + "   ");
     show_thinking();
 }
 
@@ -175,7 +180,7 @@ void GameListener::move_chosen(int index, int seconds) {
     print_move_text(index);
     console::set_colour(console::RESTING_COLOUR);
     clear_panel_rows(MOVE_ROW, MOVE_ROW);
-    locate_and_print(MOVE_ROW, LABEL_COLUMN, decimal_text(seconds) + " s");
+    locate_and_print(MOVE_ROW, LABEL_COLUMN, number_text(seconds) + " s");
 }
 
 // move_made(i): the game record (record 1 last), both clocks in the
@@ -198,7 +203,7 @@ void GameListener::mate_announced(int moves) {
     console::set_colour(BRIGHT);
     show_message(MSG_MATE);
     if (moves != 0) {
-        console::print(" " + decimal_text(moves) + " ");
+        console::print(" " + number_text(moves) + " ");
         show_message(MSG_MOVES);
         console::set_colour(console::RESTING_COLOUR);
         return;
@@ -213,7 +218,7 @@ void GameListener::mated_announced(int moves) {
     clear_panel_rows(SCORE_ROW, SCORE_ROW);
     console::locate(SCORE_ROW, LABEL_COLUMN);
     show_message(MSG_MATED);
-    console::print(" " + decimal_text(moves) + " ");
+    console::print(" " + number_text(moves) + " ");
     show_message(MSG_MOVES);
 }
 

@@ -152,24 +152,24 @@ SearchListener* search_listener() { return installed_listener; }
 // current control period among the moves still to go in it, by the model
 // of the count-down clocks: after every level_moves moves of the mover a
 // new period adds level_seconds to its limit. So the share never divides
-// by zero and the budget is never negative.
+// by zero and the budget is never negative. (A whole-game level past its
+// time gets a share below 0: it stops at once all the same.)
 int16_t time_budget_for_level() {
     // Step 1. Fixed-depth levels have no time limit.
     if (level <= LAST_FIXED_DEPTH_LEVEL) return 0;
     const int seconds = level_entry(0);
 
     // Step 2. Time per move.
-    if (level > LAST_WHOLE_GAME_LEVEL) return wrap16(seconds < 0 ? 0 : seconds);
+    if (level > LAST_WHOLE_GAME_LEVEL) return wrap16(seconds);
 
     // Step 3. The time the mover has used and the moves it has completed.
     const int used = side_to_move == WHITE ? white_clock : black_clock;
     const int done = side_to_move == WHITE ? (half_move_count + 1) / 2 : half_move_count / 2;
 
-    // Step 4. The whole game: a share of the time left.
-    if (level > LAST_PERIOD_LEVEL) {
-        const int left = seconds - used;
-        return wrap16(left > 0 ? left / WHOLE_GAME_SHARE : 0);
-    }
+    // Step 4. The whole game: a share of the time left. Once the game's
+    // time is used up the share is 0 or below, which every elapsed time
+    // passes: each search then stops as early as the stops allow.
+    if (level > LAST_PERIOD_LEVEL) return wrap16((seconds - used) / WHOLE_GAME_SHARE);
 
     // Step 5. A control period: the time left in the current period over
     // the moves to go in it, 3/8 of that while more than one is to go.
@@ -372,8 +372,8 @@ void computer_move() {
         }
     }
 
-    // Step 11. No legal move: checkmate or stalemate, and an automatic game
-    // ends.
-    stop_automatic_play();
+    // Step 11. No legal move: checkmate or stalemate shown, then an
+    // automatic game ends.
     out.no_move(root_check);
+    stop_automatic_play();
 }

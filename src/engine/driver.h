@@ -82,8 +82,8 @@ public:
     virtual void mated_announced(int /*moves*/) {}
 
     // no_move(in_check): the side to move has no legal move: checkmate when
-    // in_check, else stalemate. play_mode 0 has already become 1 (and
-    // store_play_mode() been called) when the game was automatic.
+    // in_check, else stalemate. An automatic game (play_mode 0) is stopped
+    // right after it (store_play_mode()).
     virtual void no_move(bool /*in_check*/) {}
 };
 
