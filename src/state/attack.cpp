@@ -93,3 +93,14 @@ int is_square_attacked_by_lines(int square, int by_side, int16_t first[8]) {
     }
     return attacked ? 1 : 0;
 }
+
+// is_line_attacked_past(square, direction, past, by_side) is the line test
+// of one direction as if the cell past were empty.
+int is_line_attacked_past(int square, int direction, int past, int by_side) {
+    const int16_t* cell = board + square;
+    const int16_t* skipped = board + past;
+    const int step = direction_table[direction];
+    const int16_t* at = cell + step;
+    while (*at == EMPTY || at == skipped) at += step;
+    return attacks_along(cell, at, step, direction, by_side) ? 1 : 0;
+}

@@ -19,10 +19,13 @@ constexpr int LAST_SAFE_START = MOVE_LIST_SIZE - MOST_MOVES_OF_A_POSITION;
 bool list_ran_out = false;  // set when a deep perft would overrun the move list
 
 // shields[p][cell] marks, at depth p, a piece of the side to move that stands
-// first on some of its king's eight lines, one bit per line. Only moving such
-// a piece can open a line onto a king that is not in check: other moves of
-// pieces other than the king leave every line, pawn and knight square of the
-// king as it was or block it further. Each node clears the cells it marked.
+// first on some of its king's eight lines with an attacker of that line
+// behind it, one bit per line. Only moving such a piece can open a line onto
+// a king that is not in check: other moves of pieces other than the king
+// leave every line, pawn and knight square of the king as it was or block
+// it further, and a shielding piece with no attacker behind it uncovers at
+// most what stood behind it, which does not attack along the line. Each
+// node clears the cells it marked.
 uint8_t shields[MAX_PLY][BOARD_CELLS];
 
 // is_en_passant(detail) tells a capture en passant (100 x square + 1), which
@@ -87,6 +90,7 @@ uint64_t count_paths(int depth) {
             const int cell = first_on_line[i];
             const int type = board[cell] * side;
             if (type < PAWN || type > KING) continue;
+            if (!is_line_attacked_past(king, i, cell, enemy)) continue;
             if (shield[cell] == 0) marked[marked_count++] = cell;
             shield[cell] = static_cast<uint8_t>(shield[cell] | (1u << i));
         }

@@ -46,6 +46,10 @@ int is_square_attacked(int square, int by_side);
 // is_square_attacked makes for each of its eight lines.
 int is_line_attacked(int square, int direction, int by_side);
 
+// is_line_attacked_past(square, direction, past, by_side) answers as
+// is_line_attacked would with the cell past (on that line) emptied.
+int is_line_attacked_past(int square, int direction, int past, int by_side);
+
 // is_square_attacked_by_lines(square, by_side, first) answers as
 // is_square_attacked and also stores in first[i] the first cell that is not
 // empty from the square along direction_table[i], for each of the eight
