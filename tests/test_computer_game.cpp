@@ -172,4 +172,34 @@ TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
     EXPECT_EQ(screen_reader::text(5, 64, 69), "Normal");
 }
 
+TEST_F(ComputerGame, IllegalPositionIsRefusedAndItsMessageClearedByTheEvaluation) {
+    // White to move with black's king in check: white could take it.
+    reset_game_state();
+    load_default_evaluation_tables();
+    std::string error;
+    ASSERT_TRUE(set_position_from_fen("4k3/8/8/8/8/8/8/K3R3 b - - 0 1", error)) << error;
+    std::vector<int16_t> position = position_records();
+    position[POS_SIDE] = WHITE;
+    position[POS_MATERIAL] = static_cast<int16_t>(-position[POS_MATERIAL]);
+    position[POS_HALF_MOVES] = 0;
+    position[POS_CURSOR] = 35;
+    write_records("lastpos.tnl", std::vector<int>(position.begin(), position.end()));
+    write_records("aktuagam.tnl", {0, 1});
+    settings(2, 7);  // A3, the user plays both sides
+    std::vector<int> s = records("tarnolis.ini");
+    s[7] = 1;  // German
+    write_records("tarnolis.ini", std::vector<int>(s.begin() + 1, s.end()));
+    ASSERT_EQ(run("illegal_position.keys"), 0);
+    EXPECT_EQ(read_file("stderr.txt"), "");
+    EXPECT_EQ(records("aktuagam.tnl")[1], 0);
+    EXPECT_EQ(records("tarnolis.ini")[6], 1);  // SP: play mode 2 -> 1
+
+    // "Illegale Stellung!" is longer than the evaluation that follows it.
+    ASSERT_TRUE(show_screenshot("illegal_position.keys.refused.png"));
+    EXPECT_EQ(row(27), "Illegale Stellung!       ");
+    EXPECT_EQ(screen_reader::cell_colour(27, 55), 15);
+    ASSERT_TRUE(show("illegal_position.keys"));
+    EXPECT_EQ(row(27), "Bewertung: 32000         ");
+}
+
 }  // namespace

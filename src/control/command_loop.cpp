@@ -78,6 +78,7 @@ void next_play_mode() {
 void show_evaluation() {
     commit_ply();
     console::set_colour(console::LIGHT_GREY);
+    clear_panel_rows(ANSWER_ROW, ANSWER_ROW);  // a longer text before it would show behind
     console::locate(ANSWER_ROW, PROMPT_COLUMN);
     show_message(90);
     print_number(evaluate(-32000, 32000, side_to_move));
