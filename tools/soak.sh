@@ -1,83 +1,96 @@
 #!/usr/bin/env bash
-# A soak of the computer playing itself (play mode 0) at a quick level,
-# headless. Two parts:
-#  1. One program plays GAMES games in a row (AN, SP, the game to its end by
-#     mate, stalemate or a draw, then the next); its memory is sampled as it
-#     goes: the resident size must not grow from the first games to the
-#     last.
-#  2. REFEREED games, each its own run with its own seed, are read back by
-#     "tarnolis pgn" and refereed by chess.js (every move legal and written
-#     as chess.js writes it, the result what chess.js sees).
+# A soak of the whole program: sessions of many games that the computer
+# plays against itself (play mode 0) at the quick levels A1..A4, one
+# program per session, for about SECONDS seconds. Each game is begun with
+# AN and played until the rules end it (mate, stalemate, repetition, fifty
+# moves, too little material), which ends automatic play; the printed game
+# record is switched on and afterwards refereed move by move with the match
+# runner's referee (tools/soak_referee.js). Each session's peak memory is
+# taken by /usr/bin/time and its resident size is sampled from /proc five
+# times a second: the first session of each level plays one game, and no
+# later session of that level, of GAMES games, may peak more than 1 MB
+# above it, nor end more than 1 MB above where it began; memory must not
+# grow from game to game.
 #
-# Usage: tools/soak.sh [GAMES] [REFEREED] [LEVEL] [TARNOLIS_BINARY]
-#   LEVEL is the settings value (1 = A1, 4 = A2, 7 = A3, ...); default 4.
-set -uo pipefail
+# Usage: tools/soak.sh [SECONDS] [TARNOLIS_BINARY]
+# Environment: GAMES (games per session, 20), SOAK_SEED (1).
+set -u
 source=$(cd "$(dirname "$0")/.." && pwd)
-games=${1:-200}
-refereed=${2:-50}
-level=${3:-4}
-binary=$(readlink -f "${4:-$source/build/tarnolis}")
-chess_js="$source/tools/match/node_modules/chess.js"
+seconds=${1:-300}
+tarnolis=$(readlink -f "${2:-$source/build/tarnolis}")
+games=${GAMES:-20}
+RANDOM=${SOAK_SEED:-1}
+[ -f "$source/tools/match/node_modules/chess.js/package.json" ] ||
+    { echo "chess.js is missing: (cd tools/match && npm ci)"; exit 1; }
 work=$(mktemp -d /tmp/tarnolis-soak-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# prepare(folder) writes the default files with the level (and play mode
-# 1, the default).
-prepare() {
-    mkdir -p "$1"
-    (cd "$1" && "$binary" --headless --keys /dev/null >/dev/null 2>&1)
-    printf "\\x$(printf %02x "$level")\\x00" | dd of="$1/tarnolis.ini" bs=1 seek=6 conv=notrunc 2>/dev/null
-}
+failures=0
+sessions=0
+total_games=0
+total_half_moves=0
+levels=(A1 A2 A3 A4)
+declare -A one_game_peak
+end=$((SECONDS + seconds))
+printf '%-8s %-5s %-6s %-6s %-9s %-13s %-9s %s\n' session level games moves "peak KB" "rss KB first-last" seconds result
+while [ "$SECONDS" -lt "$end" ]; do
+    sessions=$((sessions + 1))
+    level=${levels[$(((sessions - 1) % 4))]}
+    folder="$work/$sessions"
+    mkdir -p "$folder"
+    cd "$folder" || exit 1
 
-# A game: a new one, play mode 0 (MZ twice from 1: the end of each game sets
-# 1 again), then SP; the <wait> holds the next keys until the game has ended.
-GAME_KEYS='AN<Enter><wait>MZ<Enter><wait>MZ<Enter><wait>SP<Enter><wait>'
+    # Step 1. The keys: the level, printing on, then the games. The first
+    # session of each level plays one game, so that its peak shows what
+    # one game needs.
+    count=$games
+    [ "$sessions" -le 4 ] && count=1
+    {
+        printf '<wait>TI<Enter>%s<Enter><wait>DR<Enter>\n' "$level"
+        for ((g = 1; g <= count; ++g)); do
+            printf '<wait>AN<Enter><wait>MZ<Enter><wait>MZ<Enter><wait>SP<Enter><wait>\n'
+        done
+    } >session.keys
 
-# Part 1. Many games in one program, its memory sampled every 0.2 s.
-prepare "$work/long"
-: >"$work/long.keys"
-for _ in $(seq "$games"); do echo "$GAME_KEYS" >>"$work/long.keys"; done
-start=$(date +%s.%N)
-(cd "$work/long" && exec "$binary" --headless --keys "$work/long.keys" --seed 1 2>"$work/long.err") &
-pid=$!
-: >"$work/rss"
-while kill -0 "$pid" 2>/dev/null; do
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-    [ -n "$rss" ] && echo "$rss" >>"$work/rss"
-    sleep 0.2
+    # Step 2. The session, its resident size sampled twice a second.
+    /usr/bin/time -f '%M %e' -o time.txt "$tarnolis" --headless --keys session.keys --seed $RANDOM \
+        >run.out 2>run.err &
+    timer=$!
+    : >rss.txt
+    while kill -0 "$timer" 2>/dev/null; do
+        pid=$(pgrep -P "$timer" | head -1)
+        [ -n "$pid" ] && awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null >>rss.txt
+        sleep 0.2
+    done
+    wait "$timer"
+    status=$?
+    read -r peak elapsed <time.txt
+
+    # Step 3. The verdict: status 0, nothing on standard error, every move
+    # legal, every game ended by the rules, and the ending where it stops.
+    verdict=$(node "$source/tools/soak_referee.js" tarnolis.prn 2>&1)
+    referee=$?
+    played=$(echo "$verdict" | sed -n 's/.*"games":\([0-9]*\).*/\1/p')
+    moves=$(echo "$verdict" | sed -n 's/.*"halfMoves":\([0-9]*\).*/\1/p')
+    rss=$(sed -n '1p;$p' rss.txt | tr '\n' '-' | sed 's/-$//')
+    result=ok
+    [ "$sessions" -le 4 ] && one_game_peak[$level]=$peak
+    growth=""
+    if [ "$peak" -gt $((${one_game_peak[$level]} + 1024)) ]; then
+        growth="peak $peak KB against ${one_game_peak[$level]} KB for one game"
+    elif [ -s rss.txt ] && [ "$(tail -n1 rss.txt)" -gt $(($(head -n1 rss.txt) + 1024)) ]; then
+        growth="resident size grew from $(head -n1 rss.txt) KB to $(tail -n1 rss.txt) KB"
+    fi
+    if [ "$status" != 0 ] || [ -s run.err ] || [ "$referee" != 0 ] || [ "${played:-0}" != "$count" ] ||
+        ! echo "$verdict" | grep -q '"pastEnd":0,"unended":0' || [ -n "$growth" ]; then
+        result="FAIL status $status $(head -c 300 run.err) $verdict $growth"
+        failures=$((failures + 1))
+    fi
+    printf '%-8s %-5s %-6s %-6s %-9s %-13s %-9s %s\n' "$sessions" "$level" "${played:-?}" "${moves:-?}" "$peak" \
+        "${rss:--}" "$elapsed" "$result"
+    echo "$verdict" >>"$work/verdicts.txt"
+    total_games=$((total_games + ${played:-0}))
+    total_half_moves=$((total_half_moves + ${moves:-0}))
 done
-wait "$pid"
-status=$?
-seconds=$(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $start }")
-samples=$(wc -l <"$work/rss")
-echo "part 1: $games games in one run, status $status, $seconds s, $samples memory samples"
-[ -s "$work/long.err" ] && { echo "FAIL: the program wrote on standard error:"; head "$work/long.err"; exit 1; }
-[ "$status" -eq 0 ] || { echo "FAIL: the program ended with status $status"; exit 1; }
-if [ "$samples" -ge 10 ]; then
-    tenth=$((samples / 10))
-    early=$(head -n "$tenth" "$work/rss" | sort -n | tail -n1)
-    late=$(tail -n "$tenth" "$work/rss" | sort -n | tail -n1)
-    most=$(sort -n "$work/rss" | tail -n1)
-    echo "  resident size (kB): first tenth of the run at most $early, last tenth at most $late, whole run at most $most"
-    [ "$late" -le $((early + 1024)) ] || { echo "FAIL: memory grew by more than 1 MB"; exit 1; }
-fi
-
-# Part 2. Refereed games.
-results=""
-for seed in $(seq "$refereed"); do
-    folder="$work/game$seed"
-    prepare "$folder"
-    echo "$GAME_KEYS" >"$work/one.keys"
-    (cd "$folder" && "$binary" --headless --keys "$work/one.keys" --seed "$seed" 2>"$work/one.err") ||
-        { echo "FAIL: game $seed: the program failed"; exit 1; }
-    [ -s "$work/one.err" ] && { echo "FAIL: game $seed: $(head -c 300 "$work/one.err")"; exit 1; }
-    (cd "$folder" && "$binary" pgn >"$work/game.pgn" 2>"$work/pgn.err")
-    [ -s "$work/pgn.err" ] && { echo "FAIL: game $seed: tarnolis pgn: $(cat "$work/pgn.err")"; exit 1; }
-    referee=$(node "$source/tests/js/replay_pgn.js" "$chess_js" "$work/game.pgn" 2>&1) ||
-        { echo "FAIL: game $seed refused by the referee: $referee"; cat "$work/game.pgn"; exit 1; }
-    [ "$referee" = "$(cd "$folder" && "$binary" fen)" ] || { echo "FAIL: game $seed ends elsewhere than the program's board"; exit 1; }
-    results="$results${results:+ }$(sed -n 's/^\[Result "\(.*\)"\]$/\1/p' "$work/game.pgn")"
-    rm -rf "$folder"
-done
-echo "part 2: $refereed games refereed by chess.js, results: $(echo "$results" | tr ' ' '\n' | sort | uniq -c | awk '{ printf "%s x %s  ", $1, $2 }')"
-echo "PASS"
+echo "sessions: $sessions, games: $total_games, half-moves: $total_half_moves, failures: $failures"
+[ "$failures" = 0 ]
