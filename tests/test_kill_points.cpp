@@ -1,0 +1,157 @@
+// A session of play stopped at every write to the data files, one stop a
+// run, as a kill between two writes would stop it: the files it leaves are
+// read back without a complaint (by `tarnolis pgn` and by the next start),
+// the next start keeps every stored half-move, and the game goes on. The
+// session walks the writes of the settings, moves by hand and by the
+// computer, a take-back, the position editor and a new game.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/startup.h"
+#include "platform/presenter.h"
+#include "platform/random.h"
+#include "platform/record_file.h"
+#include "state/game_state.h"
+#include "support.h"
+
+namespace {
+
+// The session: level A1, both sides by hand for three half-moves, one taken
+// back, two moves of the computer, the editor left at once (every question
+// answered with Enter), two more moves of the computer, a new game and a
+// move with the computer's answer.
+const char* const SESSION =
+    "<wait>TI<Enter>A1<Enter>\n"
+    "<wait>MZ<Enter>\n"
+    "<wait>e2e4<Enter><wait>e7e5<Enter><wait>g1f3<Enter>\n"
+    "<wait>ZU<Enter>\n"
+    "<wait>SP<Enter><wait>SP<Enter>\n"
+    "<wait><F4><F10><Enter><Enter><Enter><Enter><Enter>\n"
+    "<wait>SP<Enter><wait>SP<Enter>\n"
+    "<wait>AN<Enter><wait>d2d4<Enter><wait>\n";
+
+// The next start: one move of the computer.
+const char* const RESUME = "<wait>SP<Enter><wait>\n";
+
+constexpr int STOPPED = 9;  // the status of a run stopped at its write
+
+// The stored game as `tarnolis pgn` prints it: its start (the FEN tag, ""
+// for the standard position), its half-moves and its result.
+struct StoredGame {
+    std::string start;
+    std::vector<std::string> moves;
+    std::string result;
+};
+
+// read_stored_game(folder, game, complaint) runs `tarnolis pgn` in the
+// folder; false when it fails, with what it said on standard error in
+// complaint (which must stay empty for sound files).
+bool read_stored_game(const std::string& folder, StoredGame& game, std::string& complaint) {
+    const int status = run_command("cd '" + folder + "' && '" + tarnolis_binary() + "' pgn >pgn.txt 2>pgn.err");
+    complaint = read_file(folder + "/pgn.err");
+    std::istringstream in(read_file(folder + "/pgn.txt"));
+    game = StoredGame{};
+    std::string line;
+    bool tags = true;
+    while (std::getline(in, line)) {
+        if (tags) {
+            if (line.empty()) tags = false;
+            if (line.rfind("[FEN \"", 0) == 0) game.start = line;
+            continue;
+        }
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (word.back() == '.') continue;  // a move number
+            game.moves.push_back(word);
+        }
+    }
+    if (!game.moves.empty()) {
+        game.result = game.moves.back();
+        game.moves.pop_back();
+    }
+    return status == 0;
+}
+
+// run_session(folder, stop_at, writes) plays the session in a child process
+// in the folder, stopped before write number stop_at reaches the system
+// (never stopped for 0); writes is the number of writes the run asked for.
+// The child's exit status comes back.
+int run_session(const std::string& folder, int stop_at, int& writes) {
+    auto* counter = static_cast<int*>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *counter = 0;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(2);
+        record_file::set_write_fault([counter, stop_at](const std::string&, int) {
+            if (++*counter == stop_at) _exit(STOPPED);
+            return 0;
+        });
+        reset_game_state();
+        random_gen::fix_seed(3);
+        write_file("session.keys", SESSION);
+        if (!presenter::start_headless("session.keys", "")) _exit(2);
+        start_program();
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    writes = *counter;
+    munmap(counter, sizeof(int));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(KillPoints, ASessionStoppedAtAnyWriteLeavesFilesThatTheNextStartTakesWhole) {
+    TempDir dir;
+
+    // Step 1. The whole session once, to count its writes.
+    mkdir("whole", 0755);
+    int writes = 0;
+    ASSERT_EQ(run_session(dir.path() + "/whole", 0, writes), 0);
+    ASSERT_GT(writes, 40);
+
+    // Step 2. A stop before each write in turn.
+    for (int stop = 1; stop <= writes; ++stop) {
+        SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of " + std::to_string(writes));
+        const std::string folder = dir.path() + "/" + std::to_string(stop);
+        mkdir(folder.c_str(), 0755);
+        int asked = 0;
+        ASSERT_EQ(run_session(folder, stop, asked), STOPPED);
+
+        // The files as the stop left them read back without a complaint.
+        StoredGame before;
+        std::string complaint;
+        ASSERT_TRUE(read_stored_game(folder, before, complaint));
+        EXPECT_EQ(complaint, "");
+
+        // The next start takes them whole: it says nothing, keeps the
+        // stored game and plays on (unless the game has ended).
+        write_file(folder + "/resume.keys", RESUME);
+        EXPECT_EQ(run_command("cd '" + folder + "' && '" + tarnolis_binary() +
+                              "' --headless --keys resume.keys --seed 1 >resume.out 2>resume.err"),
+                  0);
+        EXPECT_EQ(read_file(folder + "/resume.err"), "");
+        StoredGame after;
+        ASSERT_TRUE(read_stored_game(folder, after, complaint));
+        EXPECT_EQ(complaint, "");
+        EXPECT_EQ(after.start, before.start);
+        ASSERT_GE(after.moves.size(), before.moves.size());
+        EXPECT_TRUE(std::equal(before.moves.begin(), before.moves.end(), after.moves.begin()));
+        if (before.result == "*") {
+            EXPECT_GT(after.moves.size(), before.moves.size());
+        }
+        if (HasFailure()) return;  // the first stop that fails tells enough
+    }
+}
+
+}  // namespace
