@@ -380,7 +380,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        close(from_);
+        if (from_ >= 0) close(from_);
     }
     void send(const std::string& line) {
         const std::string text = line + "\n";
@@ -389,6 +389,10 @@ public:
     void close_input() {
         close(to_);
         to_ = -1;
+    }
+    void close_output() {
+        close(from_);
+        from_ = -1;
     }
     // line(ms) is the next line, "" (and timed_out) when none came in time.
     std::string line(int ms = 20000) {
@@ -512,6 +516,15 @@ TEST(UciProgram, TheEndOfTheInputEndsTheProgram) {
         EXPECT_EQ(searching.exit_status(5000), 0);
     }
     EXPECT_EQ(folder_entries(dir.path()), 0);
+}
+
+TEST(UciProgram, AReaderThatGoesAwayEndsTheProgram) {
+    TempDir dir;
+    Engine engine(dir.path());
+    engine.close_output();
+    engine.send("position startpos moves d2d4");
+    engine.send("go infinite");
+    EXPECT_EQ(engine.exit_status(5000), 1);
 }
 
 }  // namespace

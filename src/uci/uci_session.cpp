@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -432,12 +434,15 @@ bool UciSession::poll_input() {
 }
 
 // run_uci_command() speaks UCI on standard input and output.
+// A reader of standard output that has gone away ends the program, even in
+// the middle of a search, instead of a signal.
 int run_uci_command() {
+    std::signal(SIGPIPE, SIG_IGN);
     DescriptorInput input(STDIN_FILENO);
     UciSession session(input, [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0) std::_Exit(1);
     });
     session.run();
     return 0;
