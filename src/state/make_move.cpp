@@ -268,14 +268,21 @@ int scan_for_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
 
 }  // namespace
 
+// is_double_step(detail) tells a detail of 100 x a square alone: a pawn's
+// double step when that square is empty.
+inline bool is_double_step(int detail) { return detail > 0 && static_cast<unsigned>(detail) % 100 == 0; }
+
+// is_plain_capture(detail) tells a detail that is a captured type alone.
+inline bool is_plain_capture(int detail) { return detail >= PAWN && detail <= KING; }
+
 // make_move(index) plays move_list[index] for the side to move; afterwards
 // ply is one higher and the opponent is to move. A plain move (detail 0 or
-// -1) whose mover stands in the slot its square last saw takes a short road
-// with no calls; everything else goes through make_any.
+// -1), a double step and a capture that is no promotion, whose pieces stand
+// in the slots their squares last saw, take a short road with no calls;
+// everything else goes through make_any.
 void make_move(int index) {
     const MoveRecord& record = move_list[index];
     const int detail = record.detail;
-    if (detail > 0) return make_any(index);
     const int s = side_to_move;
     const unsigned code = static_cast<uint16_t>(record.code);
     const int from = static_cast<int>(code / 100);
@@ -284,6 +291,20 @@ void make_move(int index) {
     int8_t* own_seen = seen_of(s);
     const int slot = own_seen[from];
     if (slot < 0 || own[slot].square != from) return make_any(index);
+    int passed = 0;  // the square a double step passes
+    int victim = -1;  // the slot of a captured piece
+    PieceEntry* other = pieces_of(-s);
+    if (detail > 0) {
+        if (is_plain_capture(detail)) {
+            victim = seen_of(-s)[to];
+            if (victim < 1 || other[victim].square != to) return make_any(index);
+        } else if (is_double_step(detail)) {
+            passed = static_cast<int>(static_cast<unsigned>(detail) / 100);
+            if (board[passed] != EMPTY) return make_any(index);
+        } else {
+            return make_any(index);
+        }
+    }
 
     half_move_count = wrap16(half_move_count + 1);
     last_move_index = static_cast<int16_t>(index);
@@ -296,9 +317,18 @@ void make_move(int index) {
     moved_slot[p] = static_cast<int8_t>(slot);
     mover.square = static_cast<int16_t>(to);
     mover.move_count = wrap16(mover.move_count + 1);
-    ep_square[p] = 0;
-    material[p] = wrap16(-material[p - 1]);
-    non_pawn_material[p] = non_pawn_material[p - 1];
+    ep_square[p] = static_cast<int16_t>(passed);
+    int balance = -material[p - 1];
+    int non_pawn = non_pawn_material[p - 1];
+    if (victim >= 0) {
+        other[victim].square = 0;
+        second_piece[p] = static_cast<int16_t>(victim);
+        const int value = piece_value[detail];
+        balance -= value;
+        if (value != PAWN_VALUE) non_pawn -= value;
+    }
+    material[p] = wrap16(balance);
+    non_pawn_material[p] = wrap16(non_pawn);
     board[to] = board[from];
     board[from] = EMPTY;
     assert(board_is_ok());
@@ -306,11 +336,14 @@ void make_move(int index) {
 
 // unmake_move(index) takes back move_list[index], the move that led to the
 // current depth; afterwards ply and the side to move are as before it. A
-// plain move whose mover make left in place takes the short road.
+// plain move, a double step (which leaves nothing else to put back) and a
+// capture that is no promotion, whose mover make left in place, take the
+// short road.
 void unmake_move(int index) {
     const MoveRecord& record = move_list[index];
     const int detail = record.detail;
-    if (detail > 0) return unmake_any(index);
+    const bool capture = is_plain_capture(detail);
+    if (detail > 0 && !capture && !is_double_step(detail)) return unmake_any(index);
     const int p = ply;
     const int s = -side_to_move;
     const unsigned code = static_cast<uint16_t>(record.code);
@@ -328,7 +361,17 @@ void unmake_move(int index) {
     side_to_move = static_cast<int16_t>(s);
     ply = static_cast<int16_t>(p - 1);
     board[from] = board[to];
-    board[to] = EMPTY;
+    if (capture) {
+        const int16_t victim_code = static_cast<int16_t>(-s * detail);
+        board[to] = victim_code;
+        const int victim = second_piece[p];
+        PieceEntry& entry = pieces_of(-s)[victim];
+        seen_of(-s)[to] = static_cast<int8_t>(victim);
+        entry.square = static_cast<int16_t>(to);
+        entry.code = victim_code;
+    } else {
+        board[to] = EMPTY;
+    }
     assert(board_is_ok());
 }
 
