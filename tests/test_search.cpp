@@ -66,9 +66,159 @@ std::string run_and_read(const std::string& arguments, int& status) {
     return read_file("out.txt");
 }
 
+// The search and the root loop written out step by step as plainly as
+// possible, each move taken by pick_next_move(): what the fast versions
+// must match node for node.
+struct PlainSearch {
+    uint64_t nodes = 0;
+
+    int16_t child(int16_t alpha, int16_t beta, int index, int16_t depth) {
+        make_move(index);
+        ++nodes;
+        const auto v = static_cast<int16_t>(-node(static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha),
+                                                   static_cast<int16_t>(depth - 1)));
+        unmake_move(index);
+        return v;
+    }
+
+    int16_t node(int16_t alpha, int16_t beta, int16_t depth) {
+        pv[ply][ply] = 0;
+        const int16_t s = evaluate(alpha, beta, side_to_move);
+        const int16_t c = in_check;
+        if ((c == 1 && depth + ply <= ply_limit) ||
+            (ply >= 2 && depth + ply < ply_limit && ply_to_square[ply - 1] == ply_to_square[ply] &&
+             alpha - 150 <= s && s <= beta + 150))
+            ++depth;
+        if (depth < -5 || s == 32000 - ply || ply >= 17) return s;
+        if (s >= beta && depth + c <= 1) return s;
+        generate_moves(depth);
+        const bool none = ply_first_move[ply] == ply_first_move[ply + 1];
+        int16_t best = depth > 0 ? -32000 : s;
+        const auto lost = static_cast<int16_t>(ply - 31999);
+        int cut = -1;
+        for (int i = pick_next_move(); i >= 0; i = pick_next_move()) {
+            const int16_t v = child(alpha, beta, i, depth);
+            if (v <= best) continue;
+            best = v;
+            if (v >= beta) {
+                if (depth > 0 && v != lost) update_pv(i);
+                cut = i;
+                break;
+            }
+            if (v > alpha) {
+                if (depth > 0 && v != lost) update_pv(i);
+                alpha = v;
+            }
+        }
+        if (cut >= 0) {
+            for (int k = 3; k > 0; --k) killers[ply][k] = killers[ply][k - 1];
+            killers[ply][0] = move_list[cut].code;
+        }
+        if (depth > 0 && none) best = lost;
+        return best == lost && c == 0 ? 0 : best;
+    }
+
+    // root(depth) is alpha after the iterations; the best move is left at
+    // move_list[0].
+    int16_t root(int depth) {
+        ply_first_move[0] = 0;
+        move_list_top = 0;
+        generate_moves(1);
+        const int count = ply_first_move[1];
+        int16_t alpha = -32000, beta = 32000;
+        if (count == 0) return alpha;
+        for (int d = 1; d <= depth; ++d) {
+            if (d > 1) {
+                beta = static_cast<int16_t>(alpha + 100);
+                alpha = static_cast<int16_t>(alpha - 100);
+            }
+            ply_limit = static_cast<int16_t>(d + 3);
+            for (int i = 0; i < count; ++i) {
+                pv[0][0] = 0;
+                auto v = child(alpha, beta, i, static_cast<int16_t>(d));
+                if (i == 0) {
+                    if (v < alpha) {
+                        v = child(-32000, v, i, static_cast<int16_t>(d));
+                    } else if (v >= beta) {
+                        v = child(v, 32000, i, static_cast<int16_t>(d));
+                    }
+                    alpha = v;
+                    beta = static_cast<int16_t>(alpha + 1);
+                    if (v != -31999) update_pv(i);
+                } else if (v > alpha) {
+                    const int16_t old = alpha;
+                    alpha = v;
+                    beta = 32000;
+                    v = child(alpha, beta, i, static_cast<int16_t>(d));
+                    if (v > old) {
+                        alpha = v;
+                        beta = static_cast<int16_t>(alpha + 1);
+                        update_pv(i);
+                        const MoveRecord moved = move_list[i];
+                        for (int k = i; k > 0; --k) move_list[k] = move_list[k - 1];
+                        move_list[0] = moved;
+                    }
+                }
+            }
+        }
+        return alpha;
+    }
+};
+
+// What a root search leaves behind that the next one uses or shows.
+struct Trace {
+    int16_t score = 0;
+    int16_t best = 0;
+    uint64_t nodes = 0;
+    std::vector<int16_t> line, killer_table, mobilities;
+    bool operator==(const Trace&) const = default;
+};
+
+Trace trace(int16_t score, uint64_t nodes) {
+    Trace t;
+    t.score = score;
+    t.best = ply_first_move[1] > 0 ? move_list[0].code : 0;
+    t.nodes = nodes;
+    t.line.assign(pv[0], pv[0] + MAX_PLY);
+    t.killer_table.assign(&killers[0][0], &killers[0][0] + MAX_PLY * KILLER_SLOTS);
+    t.mobilities.assign(mobility, mobility + MAX_PLY);
+    return t;
+}
+
 }  // namespace
 
 // ---- the search below the root ----
+
+TEST(Search, MatchesThePlainAlgorithmNodeForNodeOnTheBenchPositions) {
+    // Each position twice from a fresh state: by the program's root loop,
+    // and by the plain one; then a second search on the state the first
+    // left, as the game's next move finds it.
+    for (const std::string& fen : bench_positions()) {
+        for (int depth : {1, 4}) {
+            set_fen(fen);
+            RootLimits limits;
+            limits.depth = static_cast<int16_t>(depth);
+            const RootResult found = search_root(limits);
+            const Trace fast = trace(found.score, search_nodes);
+            const RootResult again = search_root(limits);
+            const Trace fast_again = trace(again.score, search_nodes);
+
+            set_fen(fen);
+            PlainSearch plain;
+            const int16_t score = plain.root(depth);
+            const Trace slow = trace(score, plain.nodes);
+            plain.nodes = 0;
+            const int16_t score_again = plain.root(depth);
+            const Trace slow_again = trace(score_again, plain.nodes);
+
+            EXPECT_EQ(fast.score, slow.score) << fen << " depth " << depth;
+            EXPECT_EQ(fast.best, slow.best) << fen << " depth " << depth;
+            EXPECT_EQ(fast.nodes, slow.nodes) << fen << " depth " << depth;
+            EXPECT_TRUE(fast == slow) << fen << " depth " << depth;
+            EXPECT_TRUE(fast_again == slow_again) << fen << " depth " << depth << " (second search)";
+        }
+    }
+}
 
 TEST(Search, NodeAtTheLastPlyIsItsStaticScoreWithoutGeneration) {
     set_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
