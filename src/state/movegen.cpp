@@ -31,6 +31,9 @@ struct Generator {
     int16_t pv_move;         // the principal variation's move for this depth
     int16_t killer[KILLER_SLOTS];
     uint64_t bonus_from[2];  // bit f set: one of those five codes starts on square f
+    bool any_bonus;          // some bit of bonus_from is set
+    int rook_code;           // the side's rook and bishop codes
+    int bishop_code;
     // Of the piece whose moves are being added:
     bool check_bonus;        // one of the five codes starts on its square
     int counts_mobility;     // 1 for a rook or bishop of the side to move, else 0
@@ -66,6 +69,9 @@ Generator open_generator(int top, int mobility_sum) {
     g.bonus_from[0] = g.bonus_from[1] = 0;
     note_bonus_from(g, g.pv_move);
     for (int k = 0; k < KILLER_SLOTS; ++k) note_bonus_from(g, g.killer[k]);
+    g.any_bonus = (g.bonus_from[0] | g.bonus_from[1]) != 0;
+    g.rook_code = ROOK * g.side;
+    g.bishop_code = BISHOP * g.side;
     g.check_bonus = true;
     g.counts_mobility = 0;
     return g;
@@ -75,9 +81,9 @@ Generator open_generator(int top, int mobility_sum) {
 // bonus code can match them at all, and whether the piece there (a rook or
 // a bishop of the side to move) counts its quiet moves into the mobility.
 inline void enter_piece(Generator& g, int f) {
-    g.check_bonus = (g.bonus_from[f >> 6] >> (f & 63)) & 1;
+    g.check_bonus = g.any_bonus && ((g.bonus_from[f >> 6] >> (f & 63)) & 1);
     const int mover = board[f];
-    g.counts_mobility = (mover == ROOK * g.side) | (mover == BISHOP * g.side);
+    g.counts_mobility = (mover == g.rook_code) | (mover == g.bishop_code);
 }
 
 // close_generator(g) stores the generator's top and mobility back.
