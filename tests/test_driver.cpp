@@ -185,6 +185,16 @@ TEST_F(DriverTest, DamagedLevelDepthStillSearchesOneIteration) {
     }
 }
 
+TEST_F(DriverTest, LevelDepthBeyondFourteenIsSearchedToTheEnd) {
+    // Lines still end at ply 17, whatever the iteration depth.
+    set_position("k7/8/8/8/8/8/8/K7 w - - 0 1");
+    record_file::write_int(CH_LEVELS, A1 + 2, 15);
+    computer_move();
+    EXPECT_EQ(notes_.roots.size(), 15u);
+    EXPECT_EQ(half_move_count, 1);
+    EXPECT_EQ(ply, 1);
+}
+
 TEST_F(DriverTest, BudgetUsedFinishesTheIteration) {
     set_position(START_FEN);
     level = D3;  // 10 s a move

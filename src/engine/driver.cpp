@@ -34,9 +34,6 @@ constexpr int WINDOW = 100;
 // Scores at or beyond these announce a forced mate.
 constexpr int MATE_ANNOUNCED = 31990;
 
-// The iterations the stacks allow: depth + 3 plies of extensions fill them.
-constexpr int DEEPEST_ITERATION = MAX_PLY - 4;
-
 // search_stop values.
 constexpr int16_t STOP_HARD = 1;  // six times the budget used: stop now
 constexpr int16_t STOP_SOFT = 2;  // the budget used: finish the iteration
@@ -207,9 +204,10 @@ RootResult search_root(const RootLimits& limits) {
     }
 
     // Step 3. The iterations.
-    // A depth outside 1..14 (a damaged level file) is held inside it.
-    int deepest = limits.depth < DEEPEST_ITERATION ? limits.depth : DEEPEST_ITERATION;
-    if (deepest < 1) deepest = 1;
+    // A depth below 1 (a damaged level file) still searches one iteration,
+    // so that a move is played. Deeper iterations than 14 are safe: the
+    // search ends every line at ply 17, where the stacks end.
+    const int deepest = limits.depth < 1 ? 1 : limits.depth;
     int16_t alpha = NO_SCORE;
     int16_t beta = KING_TAKEN;
     for (int d = 1; d <= deepest; ++d) {

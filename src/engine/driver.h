@@ -89,7 +89,7 @@ public:
 
 // The limits of one root search.
 struct RootLimits {
-    int16_t depth = 1;        // deepest iteration, 1..14
+    int16_t depth = 1;        // deepest iteration (below 1: 1)
     int16_t time_budget = 0;  // seconds; ignored unless timed
     bool timed = false;       // the time checks apply
 };
