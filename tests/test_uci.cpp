@@ -229,9 +229,10 @@ TEST(UciTime, GoLimitsMapOntoTheLevelClasses) {
         // A clock without it: the 120th part and the increment.
         {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 200, 1200, false},
         // A move takes at most a quarter of the clock above its reserve (a
-        // tenth, at least 50 ms) and the increment.
-        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 50, 50, false},
-        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 103, 187, false},
+        // tenth, at least 200 ms) and the increment; within the reserve it
+        // answers at once.
+        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 1, 1, false},
+        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 103, 150, false},
         {"wtime 40 btime 40", true, gui, DEEPEST_ITERATION, 0, 1, false},
         {"infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
         {"wtime 1000 btime 1000 infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},

@@ -24,10 +24,11 @@ constexpr int64_t HARD_FACTOR = 6;
 constexpr int64_t LEAST_OVERHEAD = 5;
 constexpr int64_t MOST_OVERHEAD = 50;
 
-// Of a clock, at least a tenth and at least 50 ms stay untouched: the time
-// the answer may need to reach the GUI on a busy machine.
+// Of a clock, at least a tenth and at least 200 ms stay untouched: the time
+// the answer may need to reach the GUI on a busy machine (matches on a
+// loaded machine showed answers up to 50 ms late and more).
 constexpr int64_t CLOCK_RESERVE_SHARE = 10;
-constexpr int64_t LEAST_CLOCK_RESERVE = 50;
+constexpr int64_t LEAST_CLOCK_RESERVE = 200;
 
 // One move takes at most this share of the clock above the reserve (and
 // the increment), so that a run of long searches cannot empty the clock.
