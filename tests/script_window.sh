@@ -41,6 +41,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     [ -f "$work/program.err" ] && sed 's/^/  program: /' "$work/program.err"
+    [ -s "$work/xvfb.log" ] && sed 's/^/  Xvfb: /' "$work/xvfb.log"
     exit 1
 }
 
