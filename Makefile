@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 evilwm clang libclang-rt-14-dev xboard polyglot \
+           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 evilwm xfonts-100dpi clang libclang-rt-14-dev xboard polyglot \
            stockfish
 
 .PHONY: play test build configure deps match-deps sanitize clean
