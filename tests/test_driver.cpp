@@ -398,6 +398,28 @@ TEST_F(DriverTest, ScoreOfANewBestCoversTheLongestScoreBeforeIt) {
     EXPECT_EQ(row(20), "            -12          ");
 }
 
+TEST_F(DriverTest, CastlingShownWhereAPromotionStoodLeavesNothingOfIt) {
+    // Castling is the shortest move text, a promotion the longest.
+    use_game_listener();
+    set_position("8/P7/8/1k6/8/8/8/4K2R w K - 0 1");
+    generate_moves(1);
+    const int promotion = chess_test::index_of("a7a8");
+    const int castling = chess_test::index_of("e1g1");
+    ASSERT_GE(promotion, 0);
+    ASSERT_GE(castling, 0);
+    SearchListener* game = game_search_listener();
+    for (int r : {19, 27}) {
+        if (r == 19) {
+            game->new_best(promotion, 900);
+            game->new_best(castling, 20);
+        } else {
+            game->root_move_begins(promotion);
+            game->root_move_begins(castling);
+        }
+        EXPECT_EQ(screen_reader::text(r, 67, 79), " 0-0         ") << r;
+    }
+}
+
 TEST_F(DriverTest, NoMoveAtTheRootEndsAnAutomaticGame) {
     use_game_listener();
     struct Case {

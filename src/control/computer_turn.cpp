@@ -42,6 +42,10 @@ constexpr int LINE_BLACK_COLUMN = 68;
 constexpr int LINE_CLEAR_COLUMN = 54;
 constexpr int LINE_CLEAR_WIDTH = 26;
 
+// The longest move text (a promotion); a shorter one (castling) printed
+// where a move stood is preceded by this many blanks.
+constexpr int MOVE_TEXT_WIDTH = 10;
+
 // The blanks that clear a result line from column 55.
 constexpr int RESULT_WIDTH = 25;
 
@@ -85,6 +89,7 @@ GameListener game_listener;
 
 void locate_and_print(int row, int column, const std::string& text);
 std::string number_text(int value);
+void print_move_at(int row, int index);
 void show_result(int row, int message);
 
 // ---- functions ----
@@ -98,6 +103,14 @@ void locate_and_print(int row, int column, const std::string& text) {
 // number_text(value) is a number as the panel prints it: a blank or a
 // minus sign, the digits and one blank.
 std::string number_text(int value) { return decimal_text(value) + " "; }
+
+// print_move_at(row, i) prints root move i at column 67 of the row, over
+// blanks, so that no end of a longer move printed there before is left.
+void print_move_at(int row, int index) {
+    locate_and_print(row, VALUE_COLUMN, std::string(MOVE_TEXT_WIDTH, ' '));
+    console::locate(row, VALUE_COLUMN);
+    print_move_text(index);
+}
 
 // show_result(row, message) blanks the row from column 55 and shows the
 // message there.
@@ -146,16 +159,12 @@ void GameListener::iteration_begins(int depth) {
 }
 
 // root_move_begins(i): the root move on row 27.
-void GameListener::root_move_begins(int index) {
-    console::locate(MOVE_ROW, VALUE_COLUMN);
-    print_move_text(index);
-}
+void GameListener::root_move_begins(int index) { print_move_at(MOVE_ROW, index); }
 
 // new_best(i, v): the move on row 19, its score on row 20, the line after
 // it on rows 23..26.
 void GameListener::new_best(int index, int score) {
-    console::locate(BEST_ROW, VALUE_COLUMN);
-    print_move_text(index);
+    print_move_at(BEST_ROW, index);
     locate_and_print(SCORE_ROW, VALUE_COLUMN, number_text(score) + "   ");
     show_thinking();
 }
