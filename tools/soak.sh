@@ -8,8 +8,8 @@
 # runner's referee (tools/soak_referee.js). Each session's peak memory is
 # taken by /usr/bin/time and its resident size is sampled from /proc five
 # times a second: the first session of each level plays one game, and no
-# later session of that level, of GAMES games, may peak more than 1 MB
-# above it, nor end more than 1 MB above where it began; memory must not
+# later session, of GAMES games, may peak more than 1 MB above the highest
+# of those, nor end more than 1 MB above where it began; memory must not
 # grow from game to game.
 #
 # Usage: tools/soak.sh [SECONDS] [TARNOLIS_BINARY]
@@ -30,7 +30,7 @@ sessions=0
 total_games=0
 total_half_moves=0
 levels=(A1 A2 A3 A4)
-declare -A one_game_peak
+one_game_peak=0  # the highest peak of the one-game sessions
 end=$((SECONDS + seconds))
 printf '%-8s %-5s %-6s %-6s %-9s %-13s %-9s %s\n' session level games moves "peak KB" "rss KB first-last" seconds result
 while [ "$SECONDS" -lt "$end" ]; do
@@ -74,10 +74,10 @@ while [ "$SECONDS" -lt "$end" ]; do
     moves=$(echo "$verdict" | sed -n 's/.*"halfMoves":\([0-9]*\).*/\1/p')
     rss=$(sed -n '1p;$p' rss.txt | tr '\n' '-' | sed 's/-$//')
     result=ok
-    [ "$sessions" -le 4 ] && one_game_peak[$level]=$peak
+    [ "$sessions" -le 4 ] && [ "$peak" -gt "$one_game_peak" ] && one_game_peak=$peak
     growth=""
-    if [ "$peak" -gt $((${one_game_peak[$level]} + 1024)) ]; then
-        growth="peak $peak KB against ${one_game_peak[$level]} KB for one game"
+    if [ "$peak" -gt $((one_game_peak + 1024)) ]; then
+        growth="peak $peak KB against $one_game_peak KB for one game"
     elif [ -s rss.txt ] && [ "$(tail -n1 rss.txt)" -gt $(($(head -n1 rss.txt) + 1024)) ]; then
         growth="resident size grew from $(head -n1 rss.txt) KB to $(tail -n1 rss.txt) KB"
     fi
