@@ -205,7 +205,7 @@ void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int d
             break;
         case ROOK: {
             const int f = file_of(s);
-            if (side > 0 ? s >= 81 : s <= 38) ++counts.far_rank_rooks[c];
+            if (side > 0 ? s >= A7 : s <= H2) ++counts.far_rank_rooks[c];
             if (f >= 3 && f <= 5) add16(sum, 4 * side);
             if (own(pawns_on_file[f], -side) == 0) {
                 add16(sum, 8 * side);
@@ -215,7 +215,7 @@ void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int d
         }
         case QUEEN:
             if (development < 4) {
-                if (side > 0 ? s > 28 : s < 91) add16(sum, -15 * side);
+                if (side > 0 ? s > H1 : s < A8) add16(sum, -15 * side);
             } else {
                 add16(sum, -2 * side * distance(s, pieces_of(-side)[0].square));
             }
@@ -342,11 +342,11 @@ int16_t evaluate(int16_t alpha, int16_t beta, int16_t side) {
     add16(sum, (counts.knights[0] - counts.knights[1]) * pawn_count);
     if (counts.bishops[0] >= 2) add16(sum, 20);
     if (counts.bishops[1] >= 2) add16(sum, -20);
-    if (counts.far_rank_rooks[0] > 0 && black_king >= 81) {
+    if (counts.far_rank_rooks[0] > 0 && black_king >= A7) {
         add16(sum, 10);
         if (counts.far_rank_rooks[0] >= 2) add16(sum, 30);
     }
-    if (counts.far_rank_rooks[1] > 0 && white_king <= 38) {
+    if (counts.far_rank_rooks[1] > 0 && white_king <= H2) {
         add16(sum, -10);
         if (counts.far_rank_rooks[1] >= 2) add16(sum, -30);
     }
