@@ -294,6 +294,21 @@ TEST(UciSearch, MateInTwoIsScoredAndShown) {
     EXPECT_NE(joined(mated).find("pv g7f6 c4f7"), std::string::npos) << joined(mated);
 }
 
+TEST(UciSearch, AFullMoveListEndsTheSearchNotTheSession) {
+    // Fourteen queens fill the move list a few plies deep.
+    const auto out = session({"position fen k7/2q1q1q1/8/1q1q1q2/8/2Q1Q1Q1/8/1Q1Q1Q1K w - - 0 1", "go depth 10",
+                              "position startpos moves e2e4", "go depth 2"});
+    EXPECT_EQ(count_starting(out, "info string the move list is full; the search ends here"), 1) << joined(out);
+    std::string shown;
+    for (const std::string& line : out) {
+        if (line.rfind("bestmove ", 0) == 0) break;
+        const size_t pv = line.find(" pv ");
+        if (pv != std::string::npos) shown = line.substr(pv + 4, 4);
+    }
+    EXPECT_EQ(count_starting(out, "bestmove " + shown), 1) << joined(out);
+    EXPECT_EQ(count_starting(out, "bestmove "), 2) << joined(out);
+}
+
 TEST(UciSearch, NodeLimitStopsTheSearch) {
     const auto out = session({"position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
                               "go nodes 20000"});

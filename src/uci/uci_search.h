@@ -32,6 +32,10 @@ public:
     // book_node is played without a search when one is drawn.
     UciAnswer run(bool use_book);
 
+    // best_so_far() is the first move of the last best line shown, "" when
+    // none has been: what a search given up half-way can still answer.
+    std::string best_so_far() const { return best_line_.substr(0, best_line_.find(' ')); }
+
     // should_stop() is asked between root moves and every few thousand
     // nodes: the input, the deadlines and the node limit.
     bool should_stop();

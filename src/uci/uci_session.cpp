@@ -376,17 +376,19 @@ void UciSession::command_go(const std::vector<std::string>& words) {
     try {
         answer = search.run(own_book_ && book_usable_ && !plan.wait_for_stop);
     } catch (const FullMoveList&) {
-        info_string("the move list is full; the first legal move is played");
+        // The best move shown so far, or else the first legal one.
+        info_string("the move list is full; the search ends here");
         set_position(position_, error);
+        answer.bestmove = search.best_so_far();
         generate_moves(1);
-        for (int i = 0; i < ply_first_move[1]; ++i) {
+        for (int i = 0; answer.bestmove.empty() && i < ply_first_move[1]; ++i) {
             const int16_t saved = last_move_index;
             if (make_legal_move(i) == 0) continue;
             unmake_move(i);
             last_move_index = saved;
             answer.bestmove = uci_move_text(i);
-            break;
         }
+        if (answer.bestmove.empty()) answer.bestmove = "0000";
     }
 
     // Step 4. An infinite search answers only when told to stop.
