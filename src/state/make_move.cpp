@@ -72,8 +72,8 @@ int scan_for_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
     return slot;
 }
 
-// make_special(p, s, to, detail, mover, own, own_seen) finishes the make of
-// a move with a positive detail (Steps 5 to 7 below): a capture, en passant
+// make_special(p, s, from, to, detail, mover, own, own_seen) finishes the
+// make of a move with a positive detail (Steps 5 to 7 of make_any): a capture, en passant
 // or a double step, a promotion or castling; the mover's entry is already
 // on its destination.
 [[gnu::noinline]] void make_special(int p, int s, int from, int to, int detail, PieceEntry& mover, PieceEntry* own,
@@ -137,8 +137,8 @@ int scan_for_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
 }
 
 // unmake_special(p, s, from, to, detail, mover, own, own_seen) finishes the
-// unmake of a move with a positive detail (Steps 6 to 8 below); the mover is
-// back on its square already.
+// unmake of a move with a positive detail (Steps 6 to 8 of unmake_any); the
+// mover is back on its square already.
 [[gnu::noinline]] void unmake_special(int p, int s, int from, int to, int detail, PieceEntry& mover,
                                       PieceEntry* own, int8_t* own_seen) {
     const DecodedMove m = decode_detail(detail);
@@ -266,14 +266,14 @@ int scan_for_slot(const PieceEntry* list, int8_t* seen, int first, int square) {
     assert(board_is_ok());
 }
 
-}  // namespace
-
 // is_double_step(detail) tells a detail of 100 x a square alone: a pawn's
 // double step when that square is empty.
 inline bool is_double_step(int detail) { return detail > 0 && static_cast<unsigned>(detail) % 100 == 0; }
 
 // is_plain_capture(detail) tells a detail that is a captured type alone.
 inline bool is_plain_capture(int detail) { return detail >= PAWN && detail <= KING; }
+
+}  // namespace
 
 // make_move(index) plays move_list[index] for the side to move; afterwards
 // ply is one higher and the opponent is to move. A plain move (detail 0 or
