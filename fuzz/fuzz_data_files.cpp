@@ -3,13 +3,16 @@
 // the defaults), and the program comes up as it does at a start: settings,
 // messages, evaluation tables, the current game loaded and replayed, the
 // board and the frame drawn. Then the opening book is asked for a move and
-// a move is played. Nothing may crash, and the board must be sound.
+// a move is played, and the game is read as "tarnolis pgn" reads it.
+// Nothing may crash, and the board must be sound.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control/move_entry.h"
+#include "control/pgn.h"
 #include "engine/book.h"
 #include "files/data_files.h"
 #include "files/messages.h"
@@ -76,5 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!board_is_ok()) std::abort();
     for (int n = 1; n <= MESSAGE_COUNT + 1; ++n) message_text(n);
     fuzz::stop_like_the_program();
+
+    // Step 4. The same files as "tarnolis pgn" reads them.
+    StoredGame game;
+    std::vector<std::string> warnings;
+    read_stored_game(game, warnings);
+    if (pgn_text(game).empty() || !board_is_ok()) std::abort();
     return 0;
 }
