@@ -93,4 +93,12 @@ while [ "$SECONDS" -lt "$end" ]; do
     total_half_moves=$((total_half_moves + ${moves:-0}))
 done
 echo "sessions: $sessions, games: $total_games, half-moves: $total_half_moves, failures: $failures"
+node -e '
+const endings = {};
+for (const line of require("fs").readFileSync(process.argv[1], "utf8").split("\n")) {
+  if (!line.startsWith("{")) continue;
+  for (const [reason, n] of Object.entries(JSON.parse(line).endings)) endings[reason] = (endings[reason] || 0) + n;
+}
+console.log("endings: " + Object.entries(endings).map(([r, n]) => `${n} ${r}`).join(", "));
+' "$work/verdicts.txt"
 [ "$failures" = 0 ]
