@@ -442,16 +442,23 @@ TEST(SearchCommand, SetsUpAFenAsTheEditorLeavesAPositionAndStartposAsANewGame) {
     EXPECT_EQ(castled[WHITE], 0);
     EXPECT_EQ(castled[BLACK], 0);
     EXPECT_EQ(book_node, 0);
+    // Every entry counts as moved, empty ones too (the development of the
+    // evaluation counts entries 4..7 that way).
     for (const PieceEntry& p : white_pieces) {
-        if (p.square == 0) continue;
         const bool keeps_right = p.square == chess_test::sq("e1") || p.square == chess_test::sq("h1");
         EXPECT_EQ(p.move_count, keeps_right ? 0 : 1) << p.square;
     }
     for (const PieceEntry& p : black_pieces) {
-        if (p.square == 0) continue;
         const bool keeps_right = p.square == chess_test::sq("e8") || p.square == chess_test::sq("a8");
         EXPECT_EQ(p.move_count, keeps_right ? 0 : 1) << p.square;
     }
+
+    // So a side without its minor pieces is developed: the queen on d2 is
+    // drawn toward the king (-2 x 7), not held back (-15).
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run_search_command({"1", "4k3/8/8/8/8/8/3Q4/4K3 w - -"}), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(evaluate(-32000, 32000, side_to_move), 900 - 14);
 
     testing::internal::CaptureStdout();
     ASSERT_EQ(run_search_command({"1", "startpos", "moves", "g1f3"}), 0);
@@ -478,23 +485,23 @@ TEST(BenchCommand, ReferenceAtDepthFive) {
         "move c3d5 score 69 nodes 195314",
         "move c4d5 score 126 nodes 137271",
         "move d4c6 score 118 nodes 151541",
-        "move e4e5 score 146 nodes 101333",
+        "move e4e5 score 142 nodes 106172",
         "move d8d7 score 29 nodes 164954",
         "move f1b5 score 16 nodes 622860",
         "move d5f6 score 31996 nodes 87963",
         "move h5f7 score 31998 nodes 49093",
         "move a1a8 score 31998 nodes 9253",
-        "move h1h8 score 31998 nodes 23442",
+        "move h1h8 score 31998 nodes 24590",
         "move g1h1 score -388 nodes 31384",
         "move d7c8r score 532 nodes 89139",
-        "move a7a8q score 640 nodes 17117",
-        "move g2g1q score 888 nodes 26583",
+        "move a7a8q score 634 nodes 24510",
+        "move g2g1q score 882 nodes 23973",
         "move b4f4 score 4 nodes 13779",
         "move e2e3 score 196 nodes 953",
         "move g2f3 score 536 nodes 18165",
         "move g3g4 score 13 nodes 1294",
         "move c4c1 score 0 nodes 51956",
-        "move d5c6 score 335 nodes 41047",
+        "move d5c6 score 323 nodes 37060",
         "no move: checkmate nodes 95",
         "no move: stalemate nodes 15",
         "no move: stalemate nodes 0",

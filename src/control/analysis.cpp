@@ -125,9 +125,10 @@ void IterationPrinter::iteration_ends(int depth, int score) {
 
 // set_up_position(where, error) starts from a fresh game state: "startpos"
 // is the standard position as a new game begins it; a FEN is set up as the
-// position editor leaves a position (every piece counted as moved except a
-// king and a corner rook that keep a castling right, nobody castled, the
-// game's first half-move for the side to move). No opening book.
+// position editor leaves a position (every list entry counted as moved,
+// empty ones too, except a king and a corner rook that keep a castling
+// right; nobody castled; the game's first half-move for the side to move).
+// No opening book.
 bool set_up_position(const std::string& where, std::string& error) {
     reset_game_state();
     load_default_evaluation_tables();
@@ -141,6 +142,13 @@ bool set_up_position(const std::string& where, std::string& error) {
     } else {
         if (!set_position_from_fen(where, error)) return false;
         half_move_count = side_to_move == BLACK ? 1 : 0;
+        // The editor marks all sixteen entries of each list as moved; the
+        // evaluation's development counts entries 4..7 whether they hold a
+        // piece or not.
+        for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+            if (white_pieces[slot].square == NO_SQUARE) white_pieces[slot].move_count = 1;
+            if (black_pieces[slot].square == NO_SQUARE) black_pieces[slot].move_count = 1;
+        }
     }
     book_node = 0;
     ply = 0;
