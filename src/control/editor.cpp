@@ -53,10 +53,6 @@ constexpr int QUESTION_ROW = 12;  // the first of the questions on leaving
 constexpr int FIRST_QUESTION_MESSAGE = 71;
 constexpr int LAST_PANEL_ROW = 27;
 
-constexpr int WHITE_COLOUR = 15;
-constexpr int BLACK_COLOUR = 12;
-constexpr int RESTING_COLOUR = 7;
-
 // The fifth and fourth ranks, where a pawn that can take en passant stands
 // (white to move: a5 = 61; black to move: a4 = 51), and the squares before
 // the a-file of the ranks an en passant capture goes to.
@@ -146,9 +142,9 @@ void show_status_line() {
     std::string square = square_name(cursor_square);
     if (selected_piece != EMPTY) {
         show_message(65);
-        console::set_colour(side_to_move == WHITE ? WHITE_COLOUR : BLACK_COLOUR);
+        console::set_colour(side_to_move == WHITE ? console::WHITE_SIDE_COLOUR : console::BLACK_SIDE_COLOUR);
         console::print(std::string("  ") + piece_letter[selected_piece] + " ");
-        console::set_colour(RESTING_COLOUR);
+        console::set_colour(console::RESTING_COLOUR);
         show_message(66);
     } else {
         show_message(68);

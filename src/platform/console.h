@@ -35,6 +35,10 @@ constexpr int BRIGHT_WHITE = 15;
 // routines leave behind.
 constexpr int RESTING_COLOUR = LIGHT_GREY;
 
+// The colours in which white's and black's side of the game are shown.
+constexpr int WHITE_SIDE_COLOUR = BRIGHT_WHITE;
+constexpr int BLACK_SIDE_COLOUR = LIGHT_RED;
+
 // The framebuffer, row by row: framebuffer[y][x] is a palette index.
 extern uint8_t framebuffer[HEIGHT][WIDTH];
 

@@ -20,8 +20,8 @@ namespace {
 
 // ---- constants ----
 
-constexpr int WHITE_COLOUR = console::BRIGHT_WHITE;
-constexpr int BLACK_COLOUR = console::LIGHT_RED;
+constexpr int WHITE_COLOUR = console::WHITE_SIDE_COLOUR;
+constexpr int BLACK_COLOUR = console::BLACK_SIDE_COLOUR;
 
 constexpr int LIST_HALF_MOVES = 14;
 

@@ -31,16 +31,6 @@ struct ScratchPosition {
     bool rights[4];  // white short, white long, black short, black long
 };
 
-// The castling rights: letter, side, king's square, rook's corner.
-struct CastlingRight {
-    char letter;
-    int side;
-    int king_square;
-    int rook_square;
-};
-constexpr CastlingRight RIGHTS[4] = {
-    {'K', WHITE, E1, H1}, {'Q', WHITE, E1, A1}, {'k', BLACK, E8, H8}, {'q', BLACK, E8, A8}};
-
 // piece_type_of(letter) is the type of a FEN piece letter (either case), 0
 // for anything else.
 int piece_type_of(char letter) {
@@ -100,7 +90,7 @@ bool read_castling(const std::string& text, ScratchPosition& pos, std::string& e
     for (char c : text) {
         int found = -1;
         for (int r = 0; r < 4; ++r)
-            if (RIGHTS[r].letter == c) found = r;
+            if (CASTLING_RIGHTS[r].letter == c) found = r;
         if (found < 0 || pos.rights[found]) {
             error = "the castling field must be '-' or some of K, Q, k, q, each once";
             return false;
@@ -216,7 +206,7 @@ bool check_pieces(const ScratchPosition& pos, std::string& error) {
 bool fill_lists(ScratchPosition& pos, std::string& error) {
     for (int r = 0; r < 4; ++r) {
         if (!pos.rights[r]) continue;
-        const CastlingRight& right = RIGHTS[r];
+        const CastlingRight& right = CASTLING_RIGHTS[r];
         if (pos.cells[right.king_square] != KING * right.side || pos.cells[right.rook_square] != ROOK * right.side) {
             error = std::string("castling right ") + right.letter + " needs the king and the rook on their squares";
             return false;
@@ -230,7 +220,7 @@ bool fill_lists(ScratchPosition& pos, std::string& error) {
             if (code == BORDER || code == EMPTY) continue;
             bool castling_rook = false;
             for (int r = 0; r < 4; ++r)
-                castling_rook = castling_rook || (pos.rights[r] && RIGHTS[r].rook_square == s);
+                castling_rook = castling_rook || (pos.rights[r] && CASTLING_RIGHTS[r].rook_square == s);
             if (castling_rook == (pass == 0)) order.push_back(s);
         }
     }
@@ -238,9 +228,9 @@ bool fill_lists(ScratchPosition& pos, std::string& error) {
         if (!place_in_list(pos, s, error)) return false;
     for (int r = 0; r < 4; ++r) {
         if (!pos.rights[r]) continue;
-        PieceEntry* list = pos.lists[RIGHTS[r].side > 0 ? 0 : 1];
+        PieceEntry* list = pos.lists[CASTLING_RIGHTS[r].side > 0 ? 0 : 1];
         for (int slot = 0; slot < PIECE_SLOTS; ++slot)
-            if (list[slot].square == RIGHTS[r].king_square || list[slot].square == RIGHTS[r].rook_square)
+            if (list[slot].square == CASTLING_RIGHTS[r].king_square || list[slot].square == CASTLING_RIGHTS[r].rook_square)
                 list[slot].move_count = 0;
     }
     return true;

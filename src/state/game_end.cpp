@@ -17,16 +17,6 @@ namespace {
 constexpr int FIFTY_MOVES = 100;    // half-moves without a capture or a pawn move
 constexpr int REPETITIONS = 3;      // occurrences of one position that draw
 
-// The castling rights: FEN letter, side, the king's square, the rook's corner.
-struct CastlingRight {
-    char letter;
-    int side;
-    int king_square;
-    int rook_square;
-};
-constexpr CastlingRight RIGHTS[4] = {
-    {'K', WHITE, E1, H1}, {'Q', WHITE, E1, A1}, {'k', BLACK, E8, H8}, {'q', BLACK, E8, A8}};
-
 // ---- functions ----
 
 // king_attacked(side) tells whether the king of the side is attacked.
@@ -97,7 +87,7 @@ bool insufficient_material() {
 // castling_field() writes the rights that still hold, in the order KQkq.
 std::string castling_field() {
     std::string field;
-    for (const CastlingRight& right : RIGHTS)
+    for (const CastlingRight& right : CASTLING_RIGHTS)
         if (has_right(right)) field += right.letter;
     return field.empty() ? "-" : field;
 }

@@ -6,6 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "state/game_state.h"
+#include "state/square.h"
+
+// The four castling rights in the order of the FEN field: its letter, the
+// side, the king's square and the rook's corner.
+struct CastlingRight {
+    char letter;
+    int side;
+    int king_square;
+    int rook_square;
+};
+constexpr CastlingRight CASTLING_RIGHTS[4] = {
+    {'K', WHITE, E1, H1}, {'Q', WHITE, E1, A1}, {'k', BLACK, E8, H8}, {'q', BLACK, E8, A8}};
+
 // move_is_legal(index) tells whether move_list[index], generated at the
 // current depth, keeps the mover's king out of attack; the position is the
 // same afterwards.
