@@ -288,6 +288,11 @@ TEST_F(Keyboard, ReadLineKeepsTheAnswerOnItsRow) {
     EXPECT_EQ(keyboard::read_line(), "ABC");
     EXPECT_TRUE(cell_shows(10, 80, 'C', 7));
     EXPECT_TRUE(cell_shows(11, 1, ' ', 7));
+    // A caller may keep the answer inside a box that ends before column 80.
+    console::locate(12, 78);
+    for (int key : std::initializer_list<int>{'A', 'B', 'C', 13}) keyboard::push(key);
+    EXPECT_EQ(keyboard::read_line(79), "AB");
+    EXPECT_TRUE(cell_shows(12, 80, ' ', 7));
 }
 
 TEST_F(Keyboard, ReadLineFromAScript) {

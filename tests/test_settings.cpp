@@ -14,6 +14,7 @@
 #include "platform/key_script.h"
 #include "platform/printer.h"
 #include "platform/tone.h"
+#include "screen/frame.h"
 #include "screenshot.h"
 
 namespace {
@@ -141,6 +142,16 @@ TEST_F(SettingsTest, LevelQuestionStandsOnRowTwentySevenUnderTheLevelPage) {
     for (int row = 11; row <= 17; ++row) EXPECT_EQ(text(row, 55, 79), std::string(25, ' ')) << row;
     EXPECT_EQ(text(27, 55, 79), std::string(25, ' '));
     EXPECT_EQ(level, 40);
+}
+
+TEST_F(SettingsTest, ALongAnswerStopsAtThePanelBorder) {
+    // The echo fills the panel up to column 79 and takes no more keys, so
+    // the right border in column 80 stays on the answer row.
+    clear_panel_rows(27, 27);
+    console::locate(27, 70);
+    type("ABCDEFGHIJKLMNOPQRSTUVWXYZ<Enter>");
+    EXPECT_EQ(read_answer(), "ABCDEFGH");
+    EXPECT_EQ(text(27, 70, 80), "? ABCDEFGH\xBA");
 }
 
 TEST_F(SettingsTest, LevelChangeResetsTheClocks) {

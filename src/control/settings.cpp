@@ -14,6 +14,7 @@
 #include "platform/record_file.h"
 #include "screen/board.h"
 #include "screen/frame.h"
+#include "screen/layout.h"
 #include "screen/move_list.h"
 #include "state/game_state.h"
 
@@ -164,11 +165,12 @@ void settings_command(int mode) {
 }
 
 // read_answer() prints "? " at the text cursor and reads the answer with
-// echo; it comes back in capitals.
+// echo; it comes back in capitals. The echo stays inside the side panel, so
+// a long answer never overwrites its right border.
 std::string read_answer() {
     console::print("? ");
     keyboard::set_context(keyboard::Context::other);
-    std::string answer = keyboard::read_line();
+    std::string answer = keyboard::read_line(PANEL_RIGHT_COLUMN - 1);
     for (char& c : answer)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return answer;

@@ -197,14 +197,15 @@ void wait_for_key(double seconds) {
 }
 
 // read_line() reads an answer with echo at the text cursor.
-std::string read_line() {
+std::string read_line(int last_column) {
     KeyLoop loop(Context::question);
     std::string text;
     const int row = console::cursor_row();
     const int column = console::cursor_column();
     const bool on_grid = row >= 1 && row <= console::TEXT_ROWS && column >= 1;
     const size_t room =
-        on_grid ? static_cast<size_t>(std::max(0, console::TEXT_COLUMNS + 1 - column)) : LONGEST_ANSWER;
+        on_grid ? static_cast<size_t>(std::max(0, std::min(last_column, console::TEXT_COLUMNS) + 1 - column))
+                : LONGEST_ANSWER;
     for (;;) {
         bool is_end = false;
         const int key = next_key(true, is_end);

@@ -110,8 +110,9 @@ int take_key();
 // other printable characters at the text cursor in the current colour,
 // Backspace removes the last one, Enter ends the answer and moves the text
 // cursor to column 1 of the next row. The text is returned as typed. The
-// answer has room up to column 80 of its row; further characters are not
-// taken. Once the input has ended the answer is "".
-std::string read_line();
+// answer has room up to last_column of its row (column 80 unless the caller
+// keeps it inside a box); further characters are not taken. Once the input
+// has ended the answer is "".
+std::string read_line(int last_column = 80);
 
 }  // namespace keyboard
