@@ -69,7 +69,7 @@ start_program() {
     (cd "$folder" && exec "$binary" "$@" >"$work/program.out" 2>"$work/program.err") &
     program_pid=$!
     window_id=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         window_id=$(xdotool search --name '^tarnolis$' 2>/dev/null | head -n1)
         [ -n "$window_id" ] && break
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window opened"
@@ -143,20 +143,32 @@ echo "ok: e2e4 typed, the computer answered $(game_record 6)"
 # the folder draws the same board, pieces and cursor, top bar and status,
 # move list and prompt (the clocks and the search information differ). The
 # position is also read from the files: the pawn stands on e4.
-sleep 1
-import -window "$window_id" "$work/window_game.png" || fail "no screenshot of the window"
-convert "$work/window_game.png" -filter point -resize 640x480 "$work/window_small.png"
-[ "$shot_dir" = "$work" ] || cp "$work/window_game.png" "$shot_dir/window_game.png"
+# The window is drawn a little after the game record is written, so its
+# picture is taken again until it matches (or a minute has gone by).
 mkdir -p "$work/replay"
 cp "$folder"/*.tnl "$folder"/*.ini "$folder"/*.dat "$folder"/*.teo "$work/replay/"
 echo "<shot:$work/headless.png>" >"$work/shot.keys"
 (cd "$work/replay" && "$binary" --headless --keys "$work/shot.keys") || fail "the headless program did not resume the game"
-for region in 416x480+0+0 224x112+416+0 224x128+416+144 224x32+416+448; do
-    convert "$work/window_small.png" -crop "$region" +repage "$work/a.png"
-    convert "$work/headless.png" -crop "$region" +repage "$work/b.png"
-    differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
-    [ "$differing" = 0 ] || fail "the window differs from the program's own picture in $region ($differing pixels)"
+# window_shows_game sets mismatch to the first region that differs (empty
+# when the window shows the game).
+window_shows_game() {
+    import -window "$window_id" "$work/window_game.png" || { mismatch="no screenshot of the window"; return 1; }
+    convert "$work/window_game.png" -filter point -resize 640x480 "$work/window_small.png"
+    mismatch=""
+    for region in 416x480+0+0 224x112+416+0 224x128+416+144 224x32+416+448; do
+        convert "$work/window_small.png" -crop "$region" +repage "$work/a.png"
+        convert "$work/headless.png" -crop "$region" +repage "$work/b.png"
+        differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+        [ "$differing" = 0 ] || { mismatch="in $region ($differing pixels)"; return 1; }
+    done
+}
+deadline=$((SECONDS + 60))
+until window_shows_game; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.5
 done
+[ "$shot_dir" = "$work" ] || cp "$work/window_game.png" "$shot_dir/window_game.png"
+[ -z "$mismatch" ] || fail "the window differs from the program's own picture $mismatch"
 fen=$(cd "$work/replay" && "$binary" fen)
 case "$fen" in
 */4P3/*) ;;
@@ -168,7 +180,7 @@ echo "ok: the window shows the game as the program draws it ($fen)"
 # the cursor on d2 and takes it as the from-square, the second adds d4 and
 # submits. At scale 2 the centre of d2 is (376, 752), of d4 (376, 560).
 xdotool mousemove --window "$window_id" 376 752 click 1 sleep 0.3 mousemove --window "$window_id" 376 560 click 1
-for _ in $(seq 40); do
+for _ in $(seq 240); do
     [ "$(game_record 1)" -ge 3 ] && break
     sleep 0.25
 done
@@ -184,7 +196,14 @@ done
 # small one runs for this step.
 evilwm >"$work/wm.log" 2>&1 &
 wm_pid=$!
-sleep 0.5
+# The window manager has taken the window once it is no longer a child of
+# the root window (it sits in the manager's frame).
+for _ in $(seq 240); do
+    [ -z "$(xdotool search --maxdepth 1 --name '^tarnolis$' 2>/dev/null)" ] && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
+    sleep 0.25
+done
+[ -z "$(xdotool search --maxdepth 1 --name '^tarnolis$' 2>/dev/null)" ] || fail "the window manager did not take the window"
 expect_size() {
     for _ in $(seq 40); do
         [ "$(window_size)" = "$1" ] && return 0
