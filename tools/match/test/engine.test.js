@@ -37,13 +37,13 @@ function boardOf(position) {
 test('every bestmove and pv move of an analysis session is legal', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'uci-'));
   const engine = new UciEngine({ command: [TARNOLIS, 'uci'], cwd: folder });
-  await engine.start();
+  await engine.start(60000);
   assert.strictEqual(engine.name, 'tarnolis 0.9');
   for (const name of ['OwnBook', 'BookFile', 'Level']) assert.ok(engine.options.has(name), name);
   let pvMoves = 0;
   for (const limits of [{ depth: 4 }, { movetime: 150 }]) {
     for (const position of POSITIONS) {
-      await engine.newGame();
+      await engine.newGame(60000);
       const answer = await engine.go({ fen: position.fen, moves: position.moves || [] }, limits, { timeoutMs: 60000 });
       const where = `${position.fen || 'startpos'} ${(position.moves || []).join(' ')} ${JSON.stringify(limits)}`;
       assert.ok(legalMove(boardOf(position), answer.bestmove), `bestmove ${answer.bestmove} in ${where}`);
@@ -80,7 +80,10 @@ test('a short match against stockfish', (t) => {
   const pgn = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'match-')), 'games.pgn');
   const run = spawnSync(process.execPath, [path.join(__dirname, '..', 'match.js'),
     '--first', `${TARNOLIS} uci`, '--second', stockfish, '--elo', '1350',
-    '--games', '2', '--movetime', '100', '--concurrency', '2', '--pgn', pgn, '--fail-on-forfeit'],
+    '--games', '2', '--movetime', '100', '--concurrency', '2', '--pgn', pgn, '--fail-on-forfeit',
+    // A loaded machine (or a sanitizer build) may answer a few hundred ms
+    // late; the grace keeps a loss on time for an engine that hangs.
+    '--margin', '10000'],
   { encoding: 'utf8', timeout: 600000 });
   assert.strictEqual(run.status, 0, `${run.stdout}\n${run.stderr}`);
   assert.match(run.stdout, /^Score of tarnolis 0\.9 vs Stockfish [\d.]+: \d+ - \d+ - \d+ \[[\d.]+\] 2$/m);

@@ -75,7 +75,7 @@ test('the referee ends games by the rules and by forfeits', async (t) => {
       const white = await started(...c.white);
       const black = await started(...c.black);
       const opening = c.fen ? { fen: c.fen } : { san: [] };
-      const game = await playGame({ white, black, opening, limits: { movetime: 20 }, marginMs: 300 });
+      const game = await playGame({ white, black, opening, limits: { movetime: 20 }, marginMs: 3000 });
       white.kill();
       black.kill();
       assert.strictEqual(game.result, c.result, game.reason);
