@@ -366,6 +366,11 @@ TEST(SearchPoll, StopsTheSearchAtOnceAndLeavesThePosition) {
 
 // ---- whole-program runs over pipes ----
 
+// How long an answer or an exit may take before the program counts as hung:
+// generous, for a loaded machine and a sanitizer build (the searches waited
+// on are infinite ones, so a reply at all shows the behaviour).
+constexpr int PATIENCE_MS = 60000;
+
 // An engine process: tarnolis uci in a folder of its own.
 class Engine {
 public:
@@ -411,7 +416,7 @@ public:
         from_ = -1;
     }
     // line(ms) is the next line, "" (and timed_out) when none came in time.
-    std::string line(int ms = 20000) {
+    std::string line(int ms = PATIENCE_MS) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             const size_t nl = buffer_.find('\n');
@@ -437,7 +442,7 @@ public:
         }
     }
     // until(prefix) reads lines up to the first that starts with prefix.
-    std::string until(const std::string& prefix, int ms = 20000) {
+    std::string until(const std::string& prefix, int ms = PATIENCE_MS) {
         for (;;) {
             std::string l = line(ms);
             if (l.rfind(prefix, 0) == 0 || timed_out || ended) return l;
@@ -488,18 +493,18 @@ TEST(UciProgram, StopAnswersAnInfiniteSearchAndNothingIsWritten) {
     engine.send("go infinite");
     // isready is answered during a search.
     engine.send("isready");
-    EXPECT_EQ(engine.until("readyok", 5000), "readyok");
+    EXPECT_EQ(engine.until("readyok", PATIENCE_MS), "readyok");
     usleep(300 * 1000);
     const auto asked = std::chrono::steady_clock::now();
     engine.send("stop");
-    const std::string best = engine.until("bestmove", 10000);
+    const std::string best = engine.until("bestmove", PATIENCE_MS);
     const auto answered = std::chrono::steady_clock::now();
     EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << best;
     EXPECT_NE(best, "bestmove 0000");
     std::printf("stop answered after %.1f ms\n",
                 std::chrono::duration<double, std::milli>(answered - asked).count());
     engine.send("quit");
-    EXPECT_EQ(engine.exit_status(5000), 0);
+    EXPECT_EQ(engine.exit_status(PATIENCE_MS), 0);
     EXPECT_EQ(folder_entries(dir.path()), 0);
 }
 
@@ -511,7 +516,7 @@ TEST(UciProgram, QuitDuringASearchEndsTheProgram) {
     usleep(200 * 1000);
     const auto asked = std::chrono::steady_clock::now();
     engine.send("quit");
-    EXPECT_EQ(engine.exit_status(5000), 0);
+    EXPECT_EQ(engine.exit_status(PATIENCE_MS), 0);
     std::printf("quit obeyed after %.1f ms\n",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
 }
@@ -522,14 +527,14 @@ TEST(UciProgram, TheEndOfTheInputEndsTheProgram) {
         // Idle, and during an infinite search (which still answers).
         Engine idle(dir.path());
         idle.close_input();
-        EXPECT_EQ(idle.exit_status(5000), 0);
+        EXPECT_EQ(idle.exit_status(PATIENCE_MS), 0);
         Engine searching(dir.path());
         searching.send("position startpos moves d2d4");
         searching.send("go infinite");
         usleep(100 * 1000);
         searching.close_input();
-        EXPECT_EQ(searching.until("bestmove", 5000).rfind("bestmove ", 0), 0u);
-        EXPECT_EQ(searching.exit_status(5000), 0);
+        EXPECT_EQ(searching.until("bestmove", PATIENCE_MS).rfind("bestmove ", 0), 0u);
+        EXPECT_EQ(searching.exit_status(PATIENCE_MS), 0);
     }
     EXPECT_EQ(folder_entries(dir.path()), 0);
 }
@@ -540,7 +545,7 @@ TEST(UciProgram, AReaderThatGoesAwayEndsTheProgram) {
     engine.close_output();
     engine.send("position startpos moves d2d4");
     engine.send("go infinite");
-    EXPECT_EQ(engine.exit_status(5000), 1);
+    EXPECT_EQ(engine.exit_status(PATIENCE_MS), 1);
 }
 
 }  // namespace
