@@ -294,6 +294,18 @@ TEST(UciSearch, MateInTwoIsScoredAndShown) {
     EXPECT_NE(joined(mated).find("pv g7f6 c4f7"), std::string::npos) << joined(mated);
 }
 
+// The start position is the game's new game (no list entry moved) and a
+// FEN is set up as the position editor leaves one (empty entries moved), so
+// both fronts search alike: the figures are those of tarnolis search.
+TEST(UciSearch, PositionsAreSetUpAsTheGameSetsThemUp) {
+    const auto start = session({"setoption name OwnBook value false", "position startpos", "go depth 3"});
+    EXPECT_EQ(count_starting(start, "info depth 3 nodes 814 "), 1) << joined(start);
+    EXPECT_EQ(count_starting(start, "info depth 3 score cp 10 "), 1) << joined(start);
+    EXPECT_EQ(last_bestmove(start), "e2e4") << joined(start);
+    const auto queen = session({"position fen 4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1", "go depth 1"});
+    EXPECT_EQ(count_starting(queen, "info depth 1 score cp 894 "), 1) << joined(queen);
+}
+
 TEST(UciSearch, AFullMoveListEndsTheSearchNotTheSession) {
     // Fourteen queens fill the move list a few plies deep.
     const auto out = session({"position fen k7/2q1q1q1/8/1q1q1q2/8/2Q1Q1Q1/8/1Q1Q1Q1K w - - 0 1", "go depth 10",

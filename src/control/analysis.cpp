@@ -133,22 +133,14 @@ bool set_up_position(const std::string& where, std::string& error) {
     reset_game_state();
     load_default_evaluation_tables();
     if (where == "startpos") {
-        int16_t records[POSITION_RECORDS];
-        if (!built_in_records(STANDARD_POSITION_FILE, records, POSITION_RECORDS)) {
+        if (!load_standard_position()) {
             error = "the standard position is missing";
             return false;
         }
-        position_from_records(records);
     } else {
         if (!set_position_from_fen(where, error)) return false;
         half_move_count = side_to_move == BLACK ? 1 : 0;
-        // The editor marks all sixteen entries of each list as moved; the
-        // evaluation's development counts entries 4..7 whether they hold a
-        // piece or not.
-        for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-            if (white_pieces[slot].square == NO_SQUARE) white_pieces[slot].move_count = 1;
-            if (black_pieces[slot].square == NO_SQUARE) black_pieces[slot].move_count = 1;
-        }
+        mark_empty_entries_moved();
     }
     book_node = 0;
     ply = 0;

@@ -320,6 +320,13 @@ bool level_value_valid(int value) { return value >= 1 && value <= 106 && (value 
 
 // position_from_records(records): the list entries are stored as code,
 // square, move count; PieceEntry holds square, move count, code.
+bool load_standard_position() {
+    int16_t records[POSITION_RECORDS];
+    if (!built_in_records(STANDARD_POSITION_FILE, records, POSITION_RECORDS)) return false;
+    position_from_records(records);
+    return true;
+}
+
 void position_from_records(const int16_t* records) {
     for (int cell = 0; cell < BOARD_CELLS; ++cell) board[cell] = records[cell];
     half_move_count = records[POS_HALF_MOVES];

@@ -159,6 +159,11 @@ bool level_value_valid(int value);
 void position_from_records(const int16_t* records);
 void position_to_records(int16_t* records);
 
+// load_standard_position() sets the standard position as a new game begins
+// it, from the built-in contents of the standard position file, whatever
+// the current folder holds; false when those contents are missing.
+bool load_standard_position();
+
 // evaluation_from_records(records) copies the 321 records of an evaluation
 // file into the rule and value tables.
 void evaluation_from_records(const int16_t* records);

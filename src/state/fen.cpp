@@ -356,3 +356,10 @@ std::string position_fen(int quiet_half_moves) {
     fen += std::to_string(std::max(0, quiet_half_moves)) + " " + std::to_string(std::max(0, half_move_count / 2) + 1);
     return fen;
 }
+
+void mark_empty_entries_moved() {
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
+        if (white_pieces[slot].square == NO_SQUARE) white_pieces[slot].move_count = 1;
+        if (black_pieces[slot].square == NO_SQUARE) black_pieces[slot].move_count = 1;
+    }
+}

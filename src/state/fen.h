@@ -10,6 +10,12 @@
 // nothing, when the text is no valid position.
 bool set_position_from_fen(const std::string& fen, std::string& error);
 
+// mark_empty_entries_moved() gives every empty entry of both piece lists
+// move_count 1, as the position editor leaves them. The evaluation's
+// development counts entries 4..7 by move_count whether they hold a piece
+// or not, so a position set from FEN for a search is made the editor's.
+void mark_empty_entries_moved();
+
 // position_fen(quiet_half_moves) is the FEN of the position at the current
 // depth: the en passant square only when a legal capture onto it exists,
 // the half-move clock as given, the move number from half_move_count.

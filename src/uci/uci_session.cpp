@@ -281,8 +281,18 @@ void UciSession::load_book(const std::string& path) {
 // book along them from the start position. false with a reason, and the
 // state undefined, when the rules refuse the FEN or a move.
 bool UciSession::set_position(const Position& position, std::string& error) {
+    // The start position is the game's own new game; any other position is
+    // set up as the position editor leaves one.
     const std::string fen = position.fen.empty() ? std::string(START_FEN) : position.fen;
-    if (!set_position_from_fen(fen, error)) return false;
+    if (position.fen.empty()) {
+        if (!load_standard_position()) {
+            error = "the standard position is missing";
+            return false;
+        }
+    } else {
+        if (!set_position_from_fen(fen, error)) return false;
+        mark_empty_entries_moved();
+    }
     if (king_can_be_taken()) {
         error = "the side to move could take the enemy king";
         return false;
