@@ -189,6 +189,22 @@ TEST_F(Storage, ADamagedGameRecordIsNamedAndACopyIsKept) {
     }
 }
 
+TEST_F(Storage, AShortTableAndADamagedGameAreBothNamedEachOnce) {
+    // A level file of one record, and a game record whose count runs past
+    // it and whose stored move is no move (two faults of one file).
+    write_file(LEVEL_FILE, "xx");
+    write_file(GAME_FILE, encode_records({9, 0, 3545, 1, 0}));
+    testing::internal::CaptureStderr();
+    start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("level.dat is damaged (1 of its 108 records)"), std::string::npos) << err;
+    EXPECT_EQ(read_file(LEVEL_FILE), "xx") << "the file itself is left as it is";
+    for (int record : {1, 40, 106})
+        EXPECT_EQ(read_level_record(record), built_in_record(LEVEL_FILE, record)) << record;
+    show_notices(false);
+    EXPECT_EQ(text(4, 1, 52), "Damaged, built-in data used: level.dat aktuagam.tnl ");
+}
+
 // ---- whole-program runs on a private mount ----
 
 // in_mount(setup, command) runs command in a folder of its own private

@@ -5,6 +5,7 @@
 // were replaced by their built-in contents.
 #include "control/notices.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,18 @@ constexpr size_t NOTICE_WIDTH = 52;  // the columns above the board
 
 // ---- variables ----
 
-std::string file_part;  // the damaged and unreadable files of this screen
-std::string shown;      // what the row holds now
+std::vector<std::string> damaged_names;     // the damaged files of this screen
+std::vector<std::string> unreadable_names;  // the unreadable files of this screen
+std::string shown;                          // what the row holds now
 
 // ---- functions ----
+
+// add_names(names, more) adds the names not there yet: a file with two
+// faults, or named again later on the same screen, is named once.
+void add_names(std::vector<std::string>& names, const std::vector<std::string>& more) {
+    for (const std::string& name : more)
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
 
 // names_part(heading, names) is the heading followed by the names, or ""
 // without names.
@@ -42,13 +51,15 @@ std::string names_part(const char* heading, const std::vector<std::string>& name
 void show_notices(bool screen_cleared) {
     // Step 1. A cleared screen shows only what is new, and the storage notice.
     if (screen_cleared) {
-        file_part.clear();
+        damaged_names.clear();
+        unreadable_names.clear();
         shown.clear();
     }
-    const std::string damaged = names_part("Damaged, built-in data used:", take_damaged_files());
-    const std::string unreadable = names_part("Unreadable, built-in data used:", take_unreadable_files());
-    if (!damaged.empty() || !unreadable.empty())
-        file_part = damaged + (!damaged.empty() && !unreadable.empty() ? "; " : "") + unreadable;
+    add_names(damaged_names, take_damaged_files());
+    add_names(unreadable_names, take_unreadable_files());
+    const std::string damaged = names_part("Damaged, built-in data used:", damaged_names);
+    const std::string unreadable = names_part("Unreadable, built-in data used:", unreadable_names);
+    const std::string file_part = damaged + (!damaged.empty() && !unreadable.empty() ? "; " : "") + unreadable;
 
     // Step 2. The storage notice first: it lasts as long as the fault.
     std::string text = storage_notice();

@@ -141,6 +141,21 @@ bool open_data_file(int channel, const char* name, int record_length) {
     return read;
 }
 
+// open_table_file(channel, name) opens a table of fixed length (levels,
+// board coordinates): one with fewer records than its built-in contents
+// cannot answer every lookup, so it is reported as damaged and the built-in
+// table is used in memory; the file itself is left as it is.
+void open_table_file(int channel, const char* name) {
+    if (!open_data_file(channel, name, 2)) return;
+    const DefaultFile* file = find_default_file(name);
+    if (!file) return;
+    const int wanted = static_cast<int>(file->size / 2);
+    const int found = record_file::record_count(channel);
+    if (found >= wanted) return;
+    note_damaged_file(name, std::to_string(found) + " of its " + std::to_string(wanted) + " records");
+    record_file::set_image(channel, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
+}
+
 // write_missing_data_files() gives every data file that is missing (or
 // empty) its built-in contents, before any of them is opened.
 void write_missing_data_files() {
@@ -418,8 +433,8 @@ void open_data_files() {
 
     // Step 3. The files that stay open for the whole run.
     open_data_file(CH_GAME, GAME_FILE, 2);
-    open_data_file(CH_LEVELS, LEVEL_FILE, 2);
-    open_data_file(CH_COORDINATES, COORDINATE_FILE, 2);
+    open_table_file(CH_LEVELS, LEVEL_FILE);
+    open_table_file(CH_COORDINATES, COORDINATE_FILE);
     open_data_file(CH_BOOK, BOOK_FILE, 2);
 }
 
