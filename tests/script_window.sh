@@ -123,12 +123,16 @@ window_size() { xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: /
 # Step 4. A move typed on the keyboard, E2E4 and Enter, and the computer's
 # answer at its default level: the game record then holds two half-moves.
 # Keys typed before the first prompt are dropped (as typed-ahead keys
-# are), so the move is typed again until the game record holds it.
-for _ in $(seq 40); do
-    [ "$(game_record 1)" -ge 1 ] && break
+# are), so the move is typed again until the game record holds it. A move
+# only partly dropped is a wrong entry, whose error signal lasts six seconds
+# and drops what is typed meanwhile: each try waits out that signal.
+for _ in $(seq 15); do
     xdotool mousemove --window "$window_id" 640 480 type --delay 40 e2e4
     xdotool key Return
-    sleep 1
+    for _ in $(seq 32); do
+        [ "$(game_record 1)" -ge 1 ] && break 2
+        sleep 0.25
+    done
 done
 [ "$(game_record 3)" = 3555 ] || fail "the typed move e2-e4 was not played (record 3 is $(game_record 3))"
 for _ in $(seq 240); do
