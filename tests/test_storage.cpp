@@ -205,6 +205,25 @@ TEST_F(Storage, AShortTableAndADamagedGameAreBothNamedEachOnce) {
     EXPECT_EQ(text(4, 1, 52), "Damaged, built-in data used: level.dat aktuagam.tnl ");
 }
 
+TEST_F(Storage, AShortSettingsFileIsCompletedFromTheBuiltInSettings) {
+    // Three records kept (orientation and colours); the level, the play
+    // mode and the language must not read as 0 (level 0, automatic play,
+    // the first language).
+    write_file(SETTINGS_FILE, encode_records({1, 9, 12}));
+    testing::internal::CaptureStderr();
+    start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("tarnolis.ini is damaged (3 of its"), std::string::npos) << err;
+    EXPECT_EQ(read_setting(SET_BOARD_FLIPPED), 1);
+    EXPECT_EQ(read_setting(SET_COLOUR_B), 12);
+    for (int record : {SET_LEVEL, SET_PLAY_MODE, SET_LANGUAGE})
+        EXPECT_EQ(read_setting(record), built_in_record(SETTINGS_FILE, record)) << record;
+    EXPECT_EQ(play_mode, built_in_record(SETTINGS_FILE, SET_PLAY_MODE));
+    const std::vector<int16_t> stored = decode_records(read_file(SETTINGS_FILE));
+    ASSERT_GE(stored.size(), static_cast<size_t>(SET_LANGUAGE));
+    EXPECT_EQ(stored[SET_LANGUAGE - 1], built_in_record(SETTINGS_FILE, SET_LANGUAGE)) << "written back";
+}
+
 // ---- whole-program runs on a private mount ----
 
 // in_mount(setup, command) runs command in a folder of its own private

@@ -156,6 +156,20 @@ void open_table_file(int channel, const char* name) {
     record_file::set_image(channel, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
 }
 
+// complete_short_file(channel, name) gives a file that is written to (the
+// settings) and was cut short its missing records from the built-in file,
+// so a lost setting never reads as 0; the file is reported as damaged.
+void complete_short_file(int channel, const char* name) {
+    const DefaultFile* file = find_default_file(name);
+    if (!file) return;
+    const int wanted = static_cast<int>(file->size / 2);
+    const int found = record_file::record_count(channel);
+    if (found >= wanted) return;
+    note_damaged_file(name, std::to_string(found) + " of its " + std::to_string(wanted) + " records");
+    for (int record = found + 1; record <= wanted; ++record)
+        record_file::write_int(channel, record, record_at(*file, record - 1));
+}
+
 // write_missing_data_files() gives every data file that is missing (or
 // empty) its built-in contents, before any of them is opened.
 void write_missing_data_files() {
@@ -422,6 +436,7 @@ void open_data_files() {
 
     // Step 1. The settings, and the language they name.
     open_data_file(CH_SETTINGS, SETTINGS_FILE, 2);
+    complete_short_file(CH_SETTINGS, SETTINGS_FILE);
     int16_t language = read_setting(SET_LANGUAGE);
     if (language < 0 || language > 2) {
         language = FALLBACK_LANGUAGE;
