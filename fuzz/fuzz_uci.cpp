@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(fuzz::text_of(data, size));
     std::vector<std::string> lines;
     for (std::string line; lines.size() < MOST_LINES && std::getline(in, line);) {
-        const size_t start = line.find_first_not_of(" \t");
+        // The session splits a line at any white space, form feeds too.
+        const size_t start = line.find_first_not_of(" \t\n\v\f\r");
         if (start != std::string::npos && line.compare(start, 2, "go") == 0) line += " depth 1 nodes 2000";
         lines.push_back(line);
     }

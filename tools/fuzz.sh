@@ -4,6 +4,9 @@
 # past 10 s) fails the run; the input that caused it is left in
 # ARTIFACTS/NAME/ and should be kept in fuzz/corpus/NAME once it is fixed.
 #
+# FUZZ_SEED fixes libFuzzer's random seed (0, the default, draws one), so
+# that a short run goes the same way each time.
+#
 # Usage: tools/fuzz.sh FUZZ_BUILD_DIR SECONDS_PER_TARGET [ARTIFACTS] [TARGET...]
 #   e.g. cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTARNOLIS_FUZZ=ON
 #        cmake --build build-fuzz && tools/fuzz.sh build-fuzz 60
@@ -28,7 +31,7 @@ for name in "${targets[@]}"; do
     work=$(mktemp -d /tmp/tarnolis-corpus-XXXXXX)
     mkdir -p "$artifacts/$name"
     # New inputs go to a scratch corpus; the kept cases are read, not changed.
-    "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    "$binary" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$artifacts/$name/" \
         "$work" "$source/fuzz/corpus/$name" >"$artifacts/$name.log" 2>&1
     result=$?
