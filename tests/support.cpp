@@ -78,6 +78,17 @@ std::vector<int16_t> built_in_file_records(const char* name) {
     return decode_records(std::string(reinterpret_cast<const char*>(file->bytes), file->size));
 }
 
+std::vector<int> records(const std::string& path) {
+    const std::vector<int16_t> stored = decode_records(read_file(path));
+    std::vector<int> out(1, 0);
+    out.insert(out.end(), stored.begin(), stored.end());
+    return out;
+}
+
+void write_records(const std::string& path, const std::vector<int>& values) {
+    write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
+}
+
 std::vector<int16_t> position_records() {
     std::vector<int16_t> r(POSITION_RECORDS, 0);
     position_to_records(r.data());

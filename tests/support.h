@@ -45,6 +45,11 @@ void open_default_data_files();
 std::vector<int16_t> decode_records(const std::string& bytes);
 std::string encode_records(const std::vector<int16_t>& records, size_t count = SIZE_MAX);
 
+// records(path) is a file of 2-byte records with record 1 at index 1;
+// write_records(path, values) writes the values as such a file.
+std::vector<int> records(const std::string& path);
+void write_records(const std::string& path, const std::vector<int>& values);
+
 // built_in_file_records(name) is the records of the built-in data file.
 std::vector<int16_t> built_in_file_records(const char* name);
 

@@ -2,7 +2,6 @@
 // key scripts of tests/keys, each run in a fresh folder, checked through
 // the game record, the settings and the screenshot.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 #include "files/data_files.h"
 #include "platform/console.h"
 #include "screen_reader.h"
+#include "screenshot.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
@@ -19,40 +19,6 @@
 namespace {
 
 // ---- helpers ----
-
-// records(path) is a file of 2-byte records, from record 1 at index 1.
-std::vector<int> records(const std::string& path) {
-    std::vector<int16_t> stored = decode_records(read_file(path));
-    std::vector<int> out(1, 0);
-    out.insert(out.end(), stored.begin(), stored.end());
-    return out;
-}
-
-// write_records(path, values) writes a file of 2-byte records.
-void write_records(const std::string& path, const std::vector<int>& values) {
-    write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
-}
-
-// show_screenshot(path) puts a screenshot of the program into the
-// framebuffer, so that the screen reader can read its text.
-bool show_screenshot(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    if (image.width != console::WIDTH || image.height != console::HEIGHT) return false;
-    for (int y = 0; y < console::HEIGHT; ++y)
-        for (int x = 0; x < console::WIDTH; ++x) {
-            const size_t p = static_cast<size_t>(y) * console::WIDTH + x;
-            const uint32_t colour = (uint32_t{rgb[3 * p]} << 16) | (uint32_t{rgb[3 * p + 1]} << 8) | rgb[3 * p + 2];
-            console::framebuffer[y][x] = 0;
-            for (int c = 0; c < 16; ++c)
-                if (console::palette[c] == colour) console::framebuffer[y][x] = static_cast<uint8_t>(c);
-        }
-    return true;
-}
 
 // play_stored(fen, r) replays the half-moves of the game record r on the
 // position; each must be a legal move. The count of legal ones.
@@ -96,7 +62,7 @@ protected:
     bool show(const std::string& script) {
         if (const char* folder = std::getenv("SHOT_DIR"))
             write_file(std::string(folder) + "/" + script + ".png", read_file(script + ".png"));
-        return show_screenshot(script + ".png");
+        return load_screenshot(script + ".png");
     }
     // row(r) is the side panel's text on row r of the screenshot.
     std::string row(int r) { return screen_reader::text(r, 55, 79); }
@@ -195,7 +161,7 @@ TEST_F(ComputerGame, IllegalPositionIsRefusedAndItsMessageClearedByTheEvaluation
     EXPECT_EQ(records("tarnolis.ini")[6], 1);  // SP: play mode 2 -> 1
 
     // "Illegale Stellung!" is longer than the evaluation that follows it.
-    ASSERT_TRUE(show_screenshot("illegal_position.keys.refused.png"));
+    ASSERT_TRUE(load_screenshot("illegal_position.keys.refused.png"));
     EXPECT_EQ(row(27), "Illegale Stellung!       ");
     EXPECT_EQ(screen_reader::cell_colour(27, 55), 15);
     ASSERT_TRUE(show("illegal_position.keys"));

@@ -24,17 +24,6 @@ namespace {
 
 // ---- helpers ----
 
-std::vector<int> records(const std::string& path) {
-    std::vector<int16_t> stored = decode_records(read_file(path));
-    std::vector<int> out(1, 0);
-    out.insert(out.end(), stored.begin(), stored.end());
-    return out;
-}
-
-void write_records(const std::string& path, const std::vector<int>& values) {
-    write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
-}
-
 // The English, German and Czech texts of the results, as the message files
 // hold them (code page 437 for the accented letters).
 struct Texts {

@@ -2,7 +2,6 @@
 // scripts in tests/keys, each run in a fresh folder, checked through the
 // files it writes and its screenshot.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "platform/record_file.h"
 #include "state/fen.h"
 #include "screen_reader.h"
+#include "screenshot.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "support.h"
@@ -26,22 +26,7 @@ namespace {
 // A screenshot read back as palette numbers (-1 for a colour outside it).
 struct Screen {
     std::vector<int> pixels;
-    bool read(const std::string& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-        if (image.width != console::WIDTH || image.height != console::HEIGHT) return false;
-        pixels.assign(console::WIDTH * console::HEIGHT, -1);
-        for (size_t p = 0; p < pixels.size(); ++p) {
-            uint32_t colour = (uint32_t{rgb[3 * p]} << 16) | (uint32_t{rgb[3 * p + 1]} << 8) | rgb[3 * p + 2];
-            for (int c = 0; c < 16; ++c)
-                if (console::palette[c] == colour) pixels[p] = c;
-        }
-        return true;
-    }
+    bool read(const std::string& path) { return read_screenshot(path, pixels); }
     int at(int x, int y) const { return pixels[static_cast<size_t>(y) * console::WIDTH + x]; }
     // count(colour, cx, cy) counts the pixels of a colour inside the square
     // centred at (cx, cy).
@@ -82,24 +67,11 @@ int centre_y(const char* name) { return 88 + 48 * ('8' - name[1]); }
 
 constexpr int HATCH_COLOUR = 1;
 
-// The records of a file of 2-byte records, from record 1 at index 1.
-std::vector<int> records(const std::string& path) {
-    std::vector<int16_t> records = decode_records(read_file(path));
-    std::vector<int> out(1, 0);
-    out.insert(out.end(), records.begin(), records.end());
-    return out;
-}
-
 // records_of(values) is a list of values as records() gives a file of them.
 std::vector<int> records_of(const std::vector<int>& values) {
     std::vector<int> out(1, 0);
     out.insert(out.end(), values.begin(), values.end());
     return out;
-}
-
-// write_records(path, values) writes a file of 2-byte records.
-void write_records(const std::string& path, const std::vector<int>& values) {
-    write_file(path, encode_records(std::vector<int16_t>(values.begin(), values.end())));
 }
 
 // write_position_file(path, fen) writes a position file of 228 records.
