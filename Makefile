@@ -14,10 +14,12 @@ play: configure
 	mkdir -p play
 	cd play && $(abspath $(BUILD))/tarnolis
 
-test: build match-deps
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
-build: configure
+# The tests' build looks for node and npm when it is configured, so they
+# are installed first.
+build: match-deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
