@@ -25,8 +25,14 @@ as_user() {
     fi
 }
 
-# Step 1. A PATH with only the tools deps.sh uses, and one with a sudo too.
-mkdir -p "$work/bare" "$work/with-sudo"
+# Step 1. A copy of deps.sh and the Makefile it reads that the other user
+# can read (a checkout in root's home folder is closed to it), a PATH with
+# only the tools deps.sh uses, and one with a sudo too.
+mkdir -p "$work/bare" "$work/with-sudo" "$work/src/tools"
+cp "$source_dir/tools/deps.sh" "$work/src/tools/deps.sh"
+cp "$source_dir/Makefile" "$work/src/Makefile"
+chmod -R a+rX "$work/src"
+deps="$work/src/tools/deps.sh"
 for tool in sh dirname sed dpkg-query id; do
     ln -s "$(command -v "$tool")" "$work/bare/$tool"
     ln -s "$(command -v "$tool")" "$work/with-sudo/$tool"
@@ -37,7 +43,7 @@ chmod 755 "$work/with-sudo/sudo"
 # Step 2. A missing package as a user: status 1 and the exact command.
 check_user_message() {  # PATH directory, expected command line
     local out status
-    out=$(as_user env PATH="$1" sh "$source_dir/tools/deps.sh" make tarnolis-no-such-package 2>&1)
+    out=$(as_user env PATH="$1" sh "$deps" make tarnolis-no-such-package 2>&1)
     status=$?
     [ "$status" = 1 ] || fail "deps.sh as a user ended with status $status, not 1: $out"
     case "$out" in
@@ -52,7 +58,7 @@ check_user_message "$work/with-sudo" "sudo apt-get update && sudo apt-get instal
 check_user_message "$work/bare" "su -c 'apt-get update && apt-get install -y tarnolis-no-such-package'"
 
 # Step 3. Nothing missing: status 0 and silence.
-out=$(as_user env PATH="$work/bare" sh "$source_dir/tools/deps.sh" sed 2>&1)
+out=$(as_user env PATH="$work/bare" sh "$deps" sed 2>&1)
 status=$?
 [ "$status" = 0 ] && [ -z "$out" ] || fail "deps.sh with nothing missing: status $status, output '$out'"
 

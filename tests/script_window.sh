@@ -198,7 +198,8 @@ done
 # Step 7. Alt+Enter fills the screen, a second Alt+Enter brings the window
 # back to its size. The full screen is the window manager's to give, so a
 # small one runs for this step.
-evilwm >"$work/wm.log" 2>&1 &
+# The X server's built-in font: evilwm's default font needs a font package.
+evilwm -fn fixed >"$work/wm.log" 2>&1 &
 wm_pid=$!
 # The window manager has taken the window once it is no longer a child of
 # the root window (it sits in the manager's frame).
