@@ -4,9 +4,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
            libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 evilwm xfonts-100dpi clang libclang-rt-14-dev xboard polyglot \
-           stockfish
+           stockfish \
+           dpkg-dev file desktop-file-utils groff-base
 
-.PHONY: play test build configure deps match-deps sanitize clean
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: play test build configure deps match-deps sanitize clean install uninstall deb
 
 # Only the game is built for playing; the tests are built by `make test`.
 play: configure
@@ -38,6 +42,25 @@ match-deps: deps
 	fi
 	@[ -f tools/match/node_modules/chess.js/package.json ] || \
 	  (cd tools/match && npm ci --no-audit --no-fund --loglevel=error)
+
+# The program, its desktop entry, icons, manual page and README under
+# PREFIX (with DESTDIR in front, for staging); uninstall removes them.
+install: configure
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis icons
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --strip
+
+uninstall: configure
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
+
+# The Debian package tarnolis_VERSION_ARCH.deb, in the top folder; its
+# library dependencies are found from the binary.
+deb: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis icons
+	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/package
+	cp $(BUILD)/package/tarnolis_*.deb .
+	@ls tarnolis_*.deb
 
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTARNOLIS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"

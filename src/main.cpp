@@ -1,10 +1,16 @@
 // The command-line front: play in a window, run headless from a key script,
 // or run one of the tools (perft, search, bench) and exit.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "control/pgn.h"
 #include "control/startup.h"
@@ -19,7 +25,7 @@
 
 namespace {
 
-constexpr const char* VERSION = "0.9";
+constexpr const char* VERSION = TARNOLIS_VERSION;
 
 // USAGE is the page --help prints; a wrong command line gets it on
 // standard error.
@@ -36,7 +42,11 @@ constexpr const char* USAGE =
     "       tarnolis bench [DEPTH]            search the fixed positions (default depth 6), report the speed\n"
     "       tarnolis uci                      the engine for other chess programs (UCI)\n"
     "       tarnolis pgn | fen                the current game as PGN, the current position as FEN\n"
-    "       tarnolis --help | --version\n";
+    "       tarnolis --help | --version\n"
+    "options of every command:\n"
+    "                --dir DIR                the data files live in DIR instead of the current folder\n"
+    "                --user-data              the data files live in $XDG_DATA_HOME/tarnolis\n"
+    "                                         (~/.local/share/tarnolis when it is unset), made when missing\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -62,9 +72,122 @@ bool parse_seed(const std::string& text, uint32_t& seed) {
     return true;
 }
 
+// DataFolder is where the data files live: the current folder unless
+// --dir or --user-data names another.
+struct DataFolder {
+    std::string path;         // "" for the current folder
+    bool user_data = false;   // path is the user's data folder, made when missing
+    std::string start_folder; // the current folder the program was started in
+};
+
+// user_data_folder() is $XDG_DATA_HOME/tarnolis, or ~/.local/share/tarnolis
+// when that is unset, empty or not an absolute path (as the base directory
+// rules ask); "" when there is no home folder either.
+std::string user_data_folder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tarnolis";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        home = entry ? entry->pw_dir : nullptr;
+    }
+    if (!home || home[0] == '\0') return "";
+    return std::string(home) + "/.local/share/tarnolis";
+}
+
+// make_folders(path) makes the folder and any missing parents; false with
+// errno set when one cannot be made.
+bool make_folders(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/') continue;
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// take_folder_options(args, folder) removes --dir DIR and --user-data from
+// the arguments (they may stand anywhere) and notes the folder; false with
+// a message when they are given wrongly.
+bool take_folder_options(std::vector<std::string>& args, DataFolder& folder) {
+    std::vector<std::string> rest;
+    bool named = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--dir" && args[i] != "--user-data") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (named) {
+            std::fprintf(stderr, "tarnolis: --dir and --user-data name the data folder once\n");
+            return false;
+        }
+        named = true;
+        if (args[i] == "--user-data") {
+            folder.user_data = true;
+            folder.path = user_data_folder();
+            if (folder.path.empty()) {
+                std::fprintf(stderr, "tarnolis: --user-data: there is no home folder (HOME is not set)\n");
+                return false;
+            }
+        } else {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                std::fprintf(stderr, "tarnolis: --dir needs a folder\n");
+                return false;
+            }
+            folder.path = args[++i];
+        }
+    }
+    args = rest;
+    return true;
+}
+
+// enter_data_folder(folder) makes the data folder the current directory,
+// making the user's data folder when it is missing; false with a message.
+bool enter_data_folder(DataFolder& folder) {
+    char here[4096];
+    folder.start_folder = ::getcwd(here, sizeof here) ? here : ".";
+    if (folder.path.empty()) return true;
+    if (folder.user_data && !make_folders(folder.path)) {
+        std::fprintf(stderr, "tarnolis: cannot make the data folder %s: %s\n", folder.path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    if (::chdir(folder.path.c_str()) != 0) {
+        std::fprintf(stderr, "tarnolis: cannot use the data folder %s: %s\n", folder.path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// from_start_folder(folder, path) is a path given on the command line as
+// seen from the folder the program was started in ("-" stays "-").
+std::string from_start_folder(const DataFolder& folder, const std::string& path) {
+    if (folder.path.empty() || path.empty() || path == "-" || path[0] == '/') return path;
+    return folder.start_folder + "/" + path;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int raw_argc, char** raw_argv) {
+    // The data folder first: every command works in it, and the paths of
+    // the other options are taken from the folder the program started in.
+    std::vector<std::string> args(raw_argv, raw_argv + raw_argc);
+    DataFolder folder;
+    if (!take_folder_options(args, folder)) return 2;
+    if (!enter_data_folder(folder)) return 1;
+    std::vector<char*> arg_pointers;
+    for (std::string& arg : args) arg_pointers.push_back(arg.data());
+    arg_pointers.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+    char** argv = arg_pointers.data();
+
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(USAGE, stdout);
         return 0;
@@ -107,8 +230,10 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--keys") {
             if (!value(keys)) return usage();
+            keys = from_start_folder(folder, keys);
         } else if (arg == "--screenshot") {
             if (!value(screenshot)) return usage();
+            screenshot = from_start_folder(folder, screenshot);
         } else if (arg == "--scale") {
             if (!value(text) || !parse_scale(text, scale)) {
                 std::fprintf(stderr, "tarnolis: --scale needs a whole number from 1 to %d\n",
@@ -126,7 +251,7 @@ int main(int argc, char** argv) {
             random_gen::fix_seed(seed);
         } else if (arg == "--printer") {
             if (!value(text)) return usage();
-            printer::set_path(text);
+            printer::set_path(from_start_folder(folder, text));
         } else {
             std::fprintf(stderr, "tarnolis: unknown option %s\n", arg.c_str());
             return usage();

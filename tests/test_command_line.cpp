@@ -69,4 +69,77 @@ TEST_F(CommandLine, WithoutADisplayTheProgramStopsAndNamesHeadless) {
     EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
 }
 
+
+// The data folder: a start from a shell keeps the files in the current
+// folder, --dir in another, --user-data in the user's data folder (made
+// when missing); paths given with other options stay those of the folder
+// the program was started in.
+TEST_F(CommandLine, TheDataFilesLiveInTheFolderTheCommandLineNames) {
+    ASSERT_EQ(mkdir("start", 0755), 0);
+    ASSERT_EQ(mkdir("home", 0755), 0);
+    ASSERT_EQ(mkdir("xdg", 0755), 0);
+    write_file("start/keys.txt", "<F8>E2E4<Enter><wait>");
+    const std::string here = dir.path();
+    const std::string play = "--headless --keys keys.txt --screenshot shot.png";
+    struct Case {
+        const char* what;
+        std::string env, folder, data;
+    };
+    const Case cases[] = {
+        {"home", "HOME=" + here + "/home", "--user-data", here + "/home/.local/share/tarnolis"},
+        {"xdg", "HOME=" + here + "/home XDG_DATA_HOME=" + here + "/xdg", "--user-data", here + "/xdg/tarnolis"},
+        {"relative xdg is ignored", "HOME=" + here + "/home XDG_DATA_HOME=xdg", "--user-data",
+         here + "/home/.local/share/tarnolis"},
+        {"dir", "", "--dir " + here + "/xdg", here + "/xdg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int status = run_command("cd start && env -u XDG_DATA_HOME " + c.env + " timeout 60 " +
+                                       tarnolis_binary() + " " + c.folder + " " + play +
+                                       " < /dev/null > ../out.txt 2> ../err.txt");
+        EXPECT_EQ(status, 0) << err();
+        EXPECT_EQ(records(c.data + "/aktuagam.tnl").at(1), 2) << "the move and the answer are stored";
+        EXPECT_NE(read_file(c.data + "/tarnolis.prn"), "") << "the printer file lives with the data";
+        EXPECT_NE(read_file("start/shot.png"), "") << "the screenshot goes where the command line says";
+        EXPECT_EQ(read_file("start/aktuagam.tnl"), "") << "nothing is written in the start folder";
+        EXPECT_EQ(read_file("start/tarnolis.ini"), "");
+        EXPECT_EQ(run(c.folder + " pgn", c.env.empty() ? "" : "env -u XDG_DATA_HOME " + c.env), 0) << err();
+        EXPECT_TRUE(contains(out(), "1. e4 ")) << out();
+        run_command("rm -rf home/.local xdg/* start/shot.png");
+    }
+
+    // A relative printer path is taken from the current folder.
+    EXPECT_EQ(run_command("cd start && timeout 60 " + tarnolis_binary() + " --dir ../xdg " + play +
+                          " --printer game.prn < /dev/null > ../out.txt 2> ../err.txt"),
+              0)
+        << err();
+    EXPECT_NE(read_file("start/game.prn"), "");
+    EXPECT_EQ(read_file("xdg/tarnolis.prn"), "");
+}
+
+TEST_F(CommandLine, AFolderThatCannotBeUsedIsRefusedBeforeAnythingStarts) {
+    write_file("keys.txt", "<Ctrl+X>");
+    write_file("plain", "");
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--dir missing pgn", 1, "cannot use the data folder missing: No such file or directory"},
+        {"--dir plain --headless --keys keys.txt", 1, "cannot use the data folder plain: Not a directory"},
+        {"pgn --dir", 2, "--dir needs a folder"},
+        {"--dir . --user-data pgn", 2, "name the data folder once"},
+        {"--user-data pgn", 1, "cannot make the data folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run(c.arguments, "env -u XDG_DATA_HOME HOME=" + dir.path() + "/plain"), c.status);
+        EXPECT_TRUE(contains(err(), c.message)) << err();
+    }
+    struct stat info;
+    EXPECT_NE(stat("missing", &info), 0) << "a folder --dir names is not made";
+    EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
+}
+
 }  // namespace

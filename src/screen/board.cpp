@@ -229,15 +229,17 @@ void draw_square(int x, int y, int piece, int highlight) {
     // Step 5. An empty square is done.
     if (piece == EMPTY) return;
 
-    // Step 6. The outline of the piece in black.
+    // Step 6. The piece.
+    draw_piece(x, y, piece);
+}
+
+// draw_piece(x, y, piece) draws the outline in black, then fills a white
+// piece white and makes a black one a silhouette.
+void draw_piece(int x, int y, int piece) {
     console::set_colour(OUTLINE_COLOUR);
     int fill = piece > 0 ? WHITE_PIECE_COLOUR : BLACK_PIECE_COLOUR;
     draw_piece_outline(x, y, std::abs(piece));
-
-    // Step 7. White pieces are filled white, black ones become silhouettes.
     console::flood_fill(x, y, fill, OUTLINE_COLOUR);
-
-    // Step 8. Back to the resting colour.
     console::set_colour(console::RESTING_COLOUR);
 }
 

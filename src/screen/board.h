@@ -19,6 +19,10 @@ void draw_board();
 void draw_board_frame();
 void draw_square(int x, int y, int piece, int highlight);
 
+// draw_piece(x, y, piece) draws a piece code (white > 0, black < 0) around
+// the pixel centre (x, y) over whatever is there, and leaves colour 7.
+void draw_piece(int x, int y, int piece);
+
 // move_cursor_hatch(old_square, new_square): the cursor's hatch leaves the
 // old square for the new one (0 or any non-square: none).
 void move_cursor_hatch(int old_square, int new_square);
