@@ -2,17 +2,37 @@
 # machine without make, ./play.sh and ./test.sh install it and run these).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool imagemagick python3 evilwm xfonts-100dpi clang libclang-rt-14-dev xboard polyglot \
-           stockfish \
-           dpkg-dev file desktop-file-utils groff-base
+# The Debian packages: PLAY_PACKAGES build and run the game (./play.sh,
+# make play), TEST_PACKAGES are those and everything the tests use besides
+# (./test.sh, make test). tools/deps.sh reads these lines itself: a list is
+# set with "=" and grown with "+=", one line a purpose; its words are
+# package names or $(PLAY_PACKAGES).
+PLAY_PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
+TEST_PACKAGES = $(PLAY_PACKAGES)
+# unit tests and benchmarks
+TEST_PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev
+# the whole program and its window under a virtual X server
+TEST_PACKAGES += xvfb xdotool imagemagick python3 evilwm xfonts-100dpi
+# the sanitizer and fuzz builds
+TEST_PACKAGES += clang libclang-rt-14-dev
+# a game in a chess interface against another engine
+TEST_PACKAGES += xboard polyglot stockfish
+# the installation, the manual page and the Debian package
+TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base
+
+# What `make play` leaves out: the tests' packages and their build.
+PACKAGE_LIST = test
+TESTS = ON
+play: PACKAGE_LIST = play
+play: TESTS = OFF
 
 PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: play test build configure deps match-deps sanitize clean install uninstall deb
 
-# Only the game is built for playing; the tests are built by `make test`.
+# Only the game is built for playing, with the packages it needs; the tests
+# are built by `make test`.
 play: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	mkdir -p play
@@ -27,12 +47,12 @@ build: match-deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DTARNOLIS_TESTS=$(TESTS) $(CMAKE_FLAGS)
 
-# Installs the Debian packages that are missing (as root), or names the
-# command that does.
+# Installs the Debian packages of the list that are missing (as root), or
+# names the command that does.
 deps:
-	@sh tools/deps.sh
+	@sh tools/deps.sh --$(PACKAGE_LIST)
 
 # The match runner needs node and npm (Debian's, unless some node is on the
 # PATH already) and its one package, installed from the lock file.

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Setting up on a new machine: a user who is not root and lacks a package is
 # told the exact command that installs it (with sudo where there is sudo),
-# and `make play` builds the game alone, not the test programs.
+# and `make play` installs and builds the game alone, not the test programs
+# and their packages.
 #
 # Usage: script_setup.sh TARNOLIS_BINARY SOURCE_DIR
 set -u
@@ -62,7 +63,32 @@ out=$(as_user env PATH="$work/bare" sh "$deps" sed 2>&1)
 status=$?
 [ "$status" = 0 ] && [ -z "$out" ] || fail "deps.sh with nothing missing: status $status, output '$out'"
 
-# Step 4. What `make play` would run: the game's target only.
+# Step 4. The two lists, seen on a machine where nothing is installed: the
+# game's packages for playing, and those with the tests' for testing.
+mkdir -p "$work/empty"
+cp -P "$work/bare/"* "$work/empty/"
+rm "$work/empty/dpkg-query"
+printf '#!/bin/sh\nexit 1\n' > "$work/empty/dpkg-query"
+chmod 755 "$work/empty/dpkg-query"
+missing_of() {  # deps.sh arguments: the packages it names as missing
+    as_user env PATH="$work/empty" sh "$deps" "$@" 2>&1 | sed -n '2p'
+}
+play_list=" $(missing_of --play) "
+test_list=" $(missing_of --test) "
+[ "$test_list" = " $(missing_of) " ] || fail "deps.sh without arguments does not want the tests' list"
+for p in make cmake g++ libsdl2-dev libpng-dev zlib1g-dev console-data; do
+    case "$play_list" in *" $p "*) ;; *) fail "the play list lacks $p: $play_list" ;; esac
+done
+for p in libgtest-dev libbenchmark-dev clang xvfb evilwm xboard stockfish; do
+    case "$play_list" in *" $p "*) fail "the play list has the tests' $p: $play_list" ;; esac
+    case "$test_list" in *" $p "*) ;; *) fail "the test list lacks $p: $test_list" ;; esac
+done
+for p in $play_list; do
+    case "$test_list" in *" $p "*) ;; *) fail "the test list lacks the game's $p: $test_list" ;; esac
+done
+
+# Step 5. What `make play` would run: the game's packages and target only,
+# in a build without the tests; `make test` builds them.
 if command -v make >/dev/null 2>&1; then
     plan=$(make -n -C "$source_dir" play BUILD="$work/build" JOBS=2)
     echo "$plan" | grep -q -- "--build $work/build -j 2 --target tarnolis\$" ||
@@ -70,6 +96,11 @@ if command -v make >/dev/null 2>&1; then
     if echo "$plan" | grep -q -- "--build $work/build -j 2\$"; then
         fail "make play builds everything, the tests too: $plan"
     fi
+    echo "$plan" | grep -q -- "deps.sh --play\$" || fail "make play installs more than the game needs: $plan"
+    echo "$plan" | grep -q -- "-DTARNOLIS_TESTS=OFF" || fail "make play configures the tests: $plan"
+    plan=$(make -n -C "$source_dir" test BUILD="$work/build" JOBS=2)
+    echo "$plan" | grep -q -- "deps.sh --test\$" || fail "make test does not install the tests' packages: $plan"
+    echo "$plan" | grep -q -- "-DTARNOLIS_TESTS=ON" || fail "make test leaves the tests out: $plan"
 fi
 
 [ "$failures" = 0 ] && echo "PASS" || exit 1

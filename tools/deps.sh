@@ -1,19 +1,40 @@
 #!/bin/sh
-# deps.sh [PACKAGE...]: installs the Debian packages the build and the tests
-# need and this machine lacks (the list is PACKAGES in the Makefile unless
-# packages are named). As root it installs them with apt-get; as any other
-# user it prints the exact command to run and fails, so that nothing is
-# built half-way.
+# deps.sh [--play | --test | PACKAGE...]: installs the Debian packages this
+# machine lacks: those that building and playing the game need (--play,
+# PLAY_PACKAGES in the Makefile), those and all that the tests need (--test,
+# the default, TEST_PACKAGES), or the packages named. As root it installs
+# them with apt-get; as any other user it prints the exact command to run
+# and fails, so that nothing is built half-way.
 set -eu
 cd "$(dirname "$0")/.."
 
-# Step 1. The wanted packages: the arguments, or PACKAGES of the Makefile
-# (its continuation lines included).
-if [ "$#" -gt 0 ]; then
-    wanted="$*"
-else
-    wanted=$(sed -n '/^PACKAGES[ ]*=/,/[^\\]$/p' Makefile | sed 's/^PACKAGES[ ]*=//; s/\\$//')
-fi
+# packages_of NAME prints the words given to NAME in the Makefile, one a
+# line: its "NAME = ..." and "NAME += ..." lines (continuation lines
+# joined), with a $(OTHER) among them replaced by the words of OTHER. Make
+# itself may not be installed yet, so the lines are read here.
+packages_of() {
+    set -f
+    while read line; do
+        case "$line" in
+            "$1 ="* | "$1="* | "$1 +="* | "$1+="*) ;;
+            *) continue ;;
+        esac
+        for word in ${line#*=}; do
+            case "$word" in
+                '$('*')') name=${word#??}; (packages_of "${name%?}") ;;
+                *) echo "$word" ;;
+            esac
+        done
+    done < Makefile
+}
+
+# Step 1. The wanted packages.
+case "${1:---test}" in
+    --play) wanted=$(packages_of PLAY_PACKAGES) ;;
+    --test) wanted=$(packages_of TEST_PACKAGES) ;;
+    -*) echo "deps.sh: unknown option $1 (--play, --test or package names)" >&2; exit 2 ;;
+    *) wanted="$*" ;;
+esac
 
 # Step 2. The ones not installed.
 missing=""
