@@ -61,10 +61,13 @@ TEST_F(CommandLine, AKeyScriptThatCannotBeReadIsRefusedWithTheSystemsReason) {
 }
 
 TEST_F(CommandLine, WithoutADisplayTheProgramStopsAndNamesHeadless) {
-    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env SDL_VIDEODRIVER=offscreen"}) {
+    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR",
+                            "env SDL_VIDEODRIVER=offscreen"}) {
         SCOPED_TRACE(env);
         EXPECT_EQ(run("", env), 1) << "124 means it ran on unseen until the timeout";
         EXPECT_TRUE(contains(err(), "--headless")) << err();
+        EXPECT_EQ(err().rfind("tarnolis: ", 0), 0u) << "the program's own words come first: " << err();
+        EXPECT_FALSE(contains(err(), "XDG_RUNTIME_DIR")) << err();
     }
     EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
 }

@@ -74,9 +74,12 @@ void window_wait_events(int milliseconds);
 void window_idle_poll();
 void window_play_tone(double frequency, double seconds);
 void window_shutdown();
+int hide_stderr();
+void restore_stderr(int saved);
 bool open_audio();
 void guard_against_lost_window();
 const char* invisible_video_driver();
+bool init_video_quietly();
 
 // ---- functions ----
 
@@ -259,6 +262,26 @@ void window_idle_poll() {
     idle_left = SDL_GetPerformanceCounter();
 }
 
+// hide_stderr() sends standard error to /dev/null and returns a copy of
+// what it was (-1 when it is left as it was); restore_stderr(copy) puts it
+// back.
+int hide_stderr() {
+    std::fflush(stderr);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet < 0) return -1;
+    const int saved = ::dup(STDERR_FILENO);
+    if (saved >= 0) ::dup2(quiet, STDERR_FILENO);
+    ::close(quiet);
+    return saved;
+}
+
+void restore_stderr(int saved) {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+}
+
 // open_audio() opens the audio device the first time a tone is played;
 // false (for good) when there is none.
 bool open_audio() {
@@ -266,10 +289,7 @@ bool open_audio() {
     audio_tried = true;
     // The sound libraries print their search for a device on standard
     // error; a machine without sound is normal here, so that text is hidden.
-    std::fflush(stderr);
-    const int saved_stderr = ::dup(STDERR_FILENO);
-    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_stderr >= 0 && quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+    const int saved_stderr = hide_stderr();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
         SDL_AudioSpec have{};
@@ -280,9 +300,7 @@ bool open_audio() {
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (saved_stderr >= 0 && quiet >= 0) ::dup2(saved_stderr, STDERR_FILENO);
-    if (quiet >= 0) ::close(quiet);
-    if (saved_stderr >= 0) ::close(saved_stderr);
+    restore_stderr(saved_stderr);
     return audio != 0;
 }
 
@@ -362,6 +380,17 @@ const char* invisible_video_driver() {
     return nullptr;
 }
 
+// init_video_quietly() starts SDL's video. The display libraries SDL tries
+// print their own complaints on standard error when there is no display
+// (no XDG_RUNTIME_DIR, say); the program says it in its own words, so
+// those are hidden.
+bool init_video_quietly() {
+    const int saved_stderr = hide_stderr();
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    restore_stderr(saved_stderr);
+    return started;
+}
+
 }  // namespace
 
 // start_window(scale) opens the window at the scale asked for, or else at
@@ -369,7 +398,7 @@ const char* invisible_video_driver() {
 // installs it as the presenter.
 bool start_window(int scale) {
     // Step 1. Start SDL's video and find the scale.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!init_video_quietly()) {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
         return false;
     }
