@@ -11,6 +11,7 @@
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
+#include "screen/layout.h"
 #include "screen/frame.h"
 #include "screen/move_list.h"
 #include "screen_reader.h"
@@ -28,47 +29,66 @@ std::vector<int> used_messages() {
     return numbers;
 }
 
-// The widest text that fits the place of each message on the screen (its
-// column and what the screen prints after it).
-struct Width {
-    int first, last, columns;
+// Every row of the screen that shows messages: the columns it has (from
+// the screen layout), the messages printed on it one after the other (each
+// slot one of a range of alternatives) and how many columns the rest of
+// the row takes (values, blanks, typed text).
+struct Slot {
+    int first, last;
 };
-const Width PLACE_WIDTHS[] = {
-    {1, 5, 2},      // help page 0 keys at column 55, a blank before the texts at 58
-    {6, 10, 22},    // help page 0 texts, columns 58..79
-    {11, 16, 5},    // help page 1 keys at column 55, a blank before the texts at 61
-    {17, 22, 19},   // help page 1 texts, columns 61..79
-    {23, 28, 24},   // level help page from column 55
-    {30, 30, 24},   //
-    {31, 31, 20},   // followed by the move count, up to " 218 "
-    {32, 32, 24},   //
-    {33, 33, 15},   // followed by a move of up to 10 characters
-    {34, 34, 21},   // followed by "? " and a two-character answer
-    {35, 37, 8},    // status labels before columns 63..72
-    {38, 41, 10},   // top-bar captions
-    {42, 45, 2},    // top-bar keys, leaving a blank before the caption
-    {46, 46, 16},   // title field from column 64
-    {48, 50, 18},   // editor help beside the piece box, columns 62..79
-    {51, 63, 24},   // editor help from column 55
-    {65, 65, 16},   // followed by " (", four letters and ") ?": 9 more columns
-    {71, 76, 21},   // followed by "? " and the answer
-    {77, 77, 24},   //
-    {78, 80, 9},    // play mode, columns 64..72
-    {81, 81, 7},    // after a depth " 9" and a blank, within 10 columns
-    {82, 82, 5},    // after minutes " 180" and a blank
-    {83, 83, 6},    // after seconds " 90" and a blank
-    {84, 85, 9},    // side to move, columns 64..72
-    {86, 86, 18},   // followed by ": " and up to five characters
-    {90, 90, 18},   // followed by a score " -1234 "
-    {91, 95, 11},   // labels before the values at column 67
-    {96, 97, 24},   //
-    {98, 98, 11},   // followed by a blank and the move at column 67
-    {102, 104, 24}, //
-    {105, 105, 15}, // flashed over 15 blanks
-    {106, 106, 17}, // followed by a blank and a score " -1234 "
-    {107, 107, 22}, // followed by a blank and a square name
-    {108, 108, 24}, //
-    {109, 110, 13}, // followed by " 0-0  " and " 0-0-0"
+struct ScreenLine {
+    const char* place;
+    int first_column, last_column;
+    std::vector<Slot> slots;
+    int others;
+};
+constexpr int LEFT = TEXT_COLUMN;                // the side panel's texts start here
+constexpr int RIGHT = PANEL_RIGHT_COLUMN - 1;    // and end at its right border
+constexpr int BEFORE_VALUES = 66;                // search values from column 67, after a blank
+constexpr int BEFORE_EMBLEM = 72;                // status values end left of the emblem
+const ScreenLine SCREEN_LINES[] = {
+    {"help page 0, keys, a blank before the texts", LEFT, 56, {{1, 5}}, 0},
+    {"help page 0, texts", 58, RIGHT, {{6, 10}}, 0},
+    {"help page 1, keys, a blank before the texts", LEFT, 59, {{11, 16}}, 0},
+    {"help page 1, texts", 61, RIGHT, {{17, 22}}, 0},
+    {"help page 2, the levels", LEFT, RIGHT, {{23, 28}}, 0},
+    {"BR, the king can be taken", LEFT, RIGHT, {{30, 30}}, 0},
+    {"BR, the move count \" 218 \"", LEFT, RIGHT, {{31, 31}}, 5},
+    {"BR, the list page is full", LEFT, RIGHT, {{32, 32}}, 0},
+    {"the move played, up to 10 characters", LEFT, RIGHT, {{33, 33}}, 10},
+    {"TI, \"? \" and a two-character answer", LEFT, RIGHT, {{34, 34}}, 4},
+    {"status labels before the values", LEFT, STATUS_VALUE_COLUMN - 1, {{35, 37}}, 0},
+    {"top-bar captions", 6, 15, {{38, 41}}, 0},
+    {"top-bar keys, a blank before the caption", 3, 4, {{42, 45}}, 0},
+    {"title field", TITLE_COLUMN, 79, {{46, 46}}, 0},
+    {"editor help beside the piece box", 62, RIGHT, {{48, 50}}, 0},
+    {"editor help", LEFT, RIGHT, {{51, 63}}, 0},
+    {"promotion prompt, \" (\", four letters, \") ?\"", LEFT, RIGHT, {{65, 65}}, 9},
+    {"editor status, \"  K \" and \" e2 \"", LEFT, RIGHT, {{65, 65}, {66, 66}, {67, 67}}, 8},
+    {"editor status, empty square, \" \" and \" e2 \"", LEFT, RIGHT, {{68, 68}, {67, 67}}, 5},
+    {"editor questions, \"? \" and the answer", LEFT, RIGHT, {{71, 76}}, 4},
+    {"the move list is full", LEFT, RIGHT, {{77, 77}}, 0},
+    {"play mode", 64, BEFORE_EMBLEM, {{78, 80}}, 0},
+    {"A level, after the depth \" 9\" and a blank", STATUS_VALUE_COLUMN, BEFORE_EMBLEM, {{81, 81}}, 3},
+    {"C level, after the minutes \" 180\" and a blank", STATUS_VALUE_COLUMN, BEFORE_EMBLEM, {{82, 82}}, 5},
+    {"D level, after the seconds \" 90\" and a blank", STATUS_VALUE_COLUMN, BEFORE_EMBLEM, {{83, 83}}, 4},
+    {"side to move", 64, BEFORE_EMBLEM, {{84, 85}}, 0},
+    {"prompt, \": \" and five typed characters", PROMPT_COLUMN, RIGHT, {{86, 86}}, 7},
+    {"DR, a blank, on or off", LEFT, RIGHT, {{87, 87}, {88, 89}}, 1},
+    {"BE, the score \" -1234 \"", LEFT, RIGHT, {{90, 90}}, 7},
+    {"search labels and the computer's turn", LEFT, BEFORE_VALUES - 1, {{91, 95}}, 0},
+    {"illegal position, game too long", LEFT, RIGHT, {{96, 97}}, 0},
+    {"the chosen move's label, a blank", LEFT, BEFORE_VALUES - 1, {{98, 98}}, 0},
+    {"mate in \" 12 \" moves, with blanks", LEFT, RIGHT, {{99, 99}, {100, 100}}, 5},
+    {"mated in \" 12 \" moves, with blanks", LEFT, RIGHT, {{101, 101}, {100, 100}}, 5},
+    {"no move: checkmate or stalemate", LEFT, RIGHT, {{102, 104}}, 0},
+    {"draw by too little material", LEFT, RIGHT, {{70, 70}}, 0},
+    {"draw by repetition or fifty moves", LEFT, RIGHT, {{111, 112}}, 0},
+    {"error signal over 15 blanks", PROMPT_COLUMN, PROMPT_COLUMN + 14, {{105, 105}}, 0},
+    {"material, a blank and \" -1234 \"", LEFT, RIGHT, {{106, 106}}, 8},
+    {"en passant, a blank and the square", LEFT, RIGHT, {{107, 107}}, 3},
+    {"castling heading", LEFT, RIGHT, {{108, 108}}, 0},
+    {"castling rights \" 0-0  \" and \" 0-0-0\"", LEFT, RIGHT, {{109, 110}}, 12},
 };
 
 // A folder with the built-in files, the settings and the message file of
@@ -97,15 +117,28 @@ TEST_P(MessageFileTest, EveryShownMessageIsThereAndOnlyThose) {
     }
 }
 
+// Each row's messages, the longest of each slot, with the rest of the row
+// fit its columns; and every message shown has its row in the table.
 TEST_P(MessageFileTest, EveryMessageFitsItsPlace) {
-    for (const Width& w : PLACE_WIDTHS)
-        for (int n = w.first; n <= w.last; ++n) EXPECT_LE(length(n), w.columns) << "message " << n << ": " << message_text(n);
-    // Lines built of several messages, within the 25 columns from 55.
-    EXPECT_LE(length(65) + 4 + length(66) + 4 + length(67), 25) << "editor status line";
-    EXPECT_LE(length(68) + 5 + length(67), 25) << "editor status line, empty square";
-    EXPECT_LE(length(99) + 5 + length(100), 25) << "mate announcement";
-    EXPECT_LE(length(101) + 5 + length(100), 25) << "mated announcement";
-    EXPECT_LE(length(87) + 1 + std::max(length(88), length(89)), 25) << "printing switch";
+    std::vector<bool> placed(120, false);
+    for (const ScreenLine& line : SCREEN_LINES) {
+        int columns = line.others;
+        std::string texts;
+        for (const Slot& slot : line.slots) {
+            int widest = 0;
+            for (int n = slot.first; n <= slot.last; ++n) {
+                placed[n] = true;
+                widest = std::max(widest, length(n));
+                texts += " [" + std::to_string(n) + "] " + message_text(n);
+            }
+            columns += widest;
+        }
+        EXPECT_LE(columns, line.last_column - line.first_column + 1) << line.place << ":" << texts;
+    }
+    for (int n : used_messages()) {
+        if (n >= 113) continue;  // the piece letters are not shown as texts
+        EXPECT_TRUE(placed[n]) << "message " << n << " has no place in the table";
+    }
 }
 
 TEST_P(MessageFileTest, PieceLettersOfTheLanguage) {
