@@ -29,7 +29,7 @@ play: TESTS = OFF
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play test build configure deps match-deps sanitize clean install uninstall deb
+.PHONY: play test build configure deps match-deps sanitize clean install uninstall deb web web-serve web-test
 
 # Only the game is built for playing, with the packages it needs; the tests
 # are built by `make test`.
@@ -85,5 +85,31 @@ deb: configure
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTARNOLIS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 
+# The web page: the program compiled by Debian's emscripten into
+# build-web/site/, a folder for any static web server. emcc runs its tools
+# with the node on the PATH, which finds emscripten's JavaScript packages
+# through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_PACKAGES = emscripten cmake ninja-build g++ zlib1g-dev console-data python3
+web:
+	@sh tools/deps.sh $(WEB_PACKAGES)
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "serving $(WEB_BUILD)/site on http://127.0.0.1:8000/"
+	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
+
+# The page in a real browser (Debian's chromium, headless), driven by
+# puppeteer-core from the lock file in tests/web; the native program draws
+# the pictures the page is compared with.
+WEB_TEST_PACKAGES = chromium nodejs npm
+web-test: web
+	@sh tools/deps.sh $(WEB_TEST_PACKAGES)
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
+	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \
+	  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+	TARNOLIS=$(abspath $(BUILD))/tarnolis TARNOLIS_SITE=$(abspath $(WEB_BUILD))/site node --test tests/web/
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(WEB_BUILD)

@@ -35,6 +35,7 @@ struct Channel {
 Channel channels[CHANNELS];
 FailureListener failure_listener;
 WriteFault write_fault;
+WriteListener write_listener = nullptr;
 std::set<std::string> reported_paths;  // files whose refused write has been reported
 
 // ---- prototypes ----
@@ -107,7 +108,10 @@ bool write_record(int channel, Channel& c, int record, const char* buffer) {
         do {
             put = pwrite(c.fd, buffer, length, static_cast<off_t>(offset));
         } while (put < 0 && errno == EINTR);
-        if (put == static_cast<ssize_t>(length)) return true;
+        if (put == static_cast<ssize_t>(length)) {
+            if (write_listener) write_listener();
+            return true;
+        }
         fault = put < 0 ? errno : ENOSPC;  // a short write means the disk is full
     }
     report_failure(channel, c, std::strerror(fault));
@@ -254,5 +258,7 @@ bool write_text(int channel, int record, std::string_view text) {
 void set_failure_listener(FailureListener listener) { failure_listener = std::move(listener); }
 
 void set_write_fault(WriteFault fault) { write_fault = std::move(fault); }
+
+void set_write_listener(WriteListener listener) { write_listener = listener; }
 
 }  // namespace record_file

@@ -72,6 +72,11 @@ bool write_text(int channel, int record, std::string_view text);
 using FailureListener = std::function<void(int channel, const std::string& path, const std::string& reason)>;
 void set_failure_listener(FailureListener listener);
 
+// A write listener is told after each write that the system took (the web
+// page waits there until the browser's storage holds it); one at a time.
+using WriteListener = void (*)();
+void set_write_listener(WriteListener listener);
+
 // A write fault (tests): when set, it is asked before each write goes to
 // the system, with the file's path and the record number; a non-zero
 // answer is the error number (ENOSPC, EIO, ...) the write then fails with,

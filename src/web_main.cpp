@@ -1,0 +1,32 @@
+// The web page's front: the page starts the program in its folder of the
+// browser's storage, to play, or for one command whose output it shows or
+// offers for download ("pgn", "fen", "bench [DEPTH]").
+#include <string>
+
+#include "control/pgn.h"
+#include "control/startup.h"
+#include "control/analysis.h"
+#include "engine/search.h"
+#include "platform/web_presenter.h"
+
+namespace {
+
+// give_page_a_turn() is asked every few thousand nodes of a search: the
+// page gets its turn when it is due, and the search goes on (a key stops it
+// between root moves, as in the window).
+bool give_page_a_turn() {
+    presenter::web_turn();
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (command == "pgn") return run_pgn_command();
+    if (command == "fen") return run_fen_command();
+    if (command == "bench") return run_bench_command(argc >= 3 ? argv[2] : "");
+    presenter::start_web();
+    search_poll = give_page_a_turn;
+    start_program();
+}

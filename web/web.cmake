@@ -1,0 +1,78 @@
+# The program as a web page, built with emscripten (emcmake cmake). The
+# font and data generators are compiled for the build machine with its own
+# compiler and run there; the program is compiled to WebAssembly with
+# Asyncify, so that its waits give the browser its turns, and IDBFS, where
+# its files are kept. site/ gets the page, its script and the module.
+
+# ---- the generators, for the build machine ----
+find_program(HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(TARNOLIS_FONT "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEPATH "8x16 PSF console font")
+set(HOST_DIR ${CMAKE_BINARY_DIR}/host)
+add_custom_command(
+  OUTPUT ${HOST_DIR}/make_font
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HOST_DIR}
+  COMMAND ${HOST_CXX} -std=c++20 -O2 ${CMAKE_SOURCE_DIR}/tools/make_font.cpp -o ${HOST_DIR}/make_font -lz
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_font.cpp
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${HOST_DIR}/make_data
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HOST_DIR}
+  COMMAND ${HOST_CXX} -std=c++20 -O2 ${CMAKE_SOURCE_DIR}/tools/make_data.cpp -o ${HOST_DIR}/make_data
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_data.cpp
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/generated/font_data.cpp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${HOST_DIR}/make_font ${TARNOLIS_FONT} ${CMAKE_BINARY_DIR}/generated/font_data.cpp
+  DEPENDS ${HOST_DIR}/make_font ${TARNOLIS_FONT}
+  VERBATIM)
+file(GLOB DATA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.txt)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/generated/default_files.cpp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${HOST_DIR}/make_data ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/generated/default_files.cpp
+  DEPENDS ${HOST_DIR}/make_data ${DATA_SOURCES}
+  VERBATIM)
+
+# ---- the program: the same core, the page's presenter instead of the
+# window and the PNG writer ----
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
+  src/state/*.cpp src/engine/*.cpp src/files/*.cpp src/control/*.cpp src/screen/*.cpp src/platform/*.cpp
+  src/uci/*.cpp)
+list(REMOVE_ITEM WEB_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/platform/sdl_window.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/png.cpp)
+add_executable(tarnolis ${WEB_SOURCES} src/web_main.cpp
+  ${CMAKE_BINARY_DIR}/generated/font_data.cpp
+  ${CMAKE_BINARY_DIR}/generated/default_files.cpp)
+target_include_directories(tarnolis PRIVATE src)
+target_compile_options(tarnolis PRIVATE -O2)
+target_compile_definitions(tarnolis PRIVATE TARNOLIS_WEB=1)
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set_target_properties(tarnolis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} SUFFIX ".js")
+# One module serves the game and the one-off commands (the PGN of the
+# stored game, the benchmark): the page makes an instance for each.
+target_link_options(tarnolis PRIVATE
+  -O2
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=131072
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createTarnolis
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1
+  -sASYNCIFY_IMPORTS=web_sleep
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -lidbfs.js)
+
+# ---- the page's own files next to the module ----
+set(PAGE_FILES index.html page.js page.css favicon.svg)
+foreach(page_file ${PAGE_FILES})
+  add_custom_command(
+    OUTPUT ${SITE_DIR}/${page_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page_file} ${SITE_DIR}/${page_file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file}
+    VERBATIM)
+  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${page_file})
+endforeach()
+add_custom_target(site ALL DEPENDS ${SITE_OUTPUTS})
