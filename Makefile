@@ -104,7 +104,7 @@ web-serve: web
 # puppeteer-core from the lock file in tests/web; the native program draws
 # the pictures the page is compared with.
 WEB_TEST_PACKAGES = chromium nodejs npm
-web-test: web
+web-test: configure web
 	@sh tools/deps.sh $(WEB_TEST_PACKAGES)
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \

@@ -1,0 +1,249 @@
+// The web page in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core. TARNOLIS_SITE is the built site (make web), TARNOLIS the
+// native program, whose screenshot the page's first picture must equal.
+'use strict';
+
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const SITE = path.resolve(process.env.TARNOLIS_SITE || 'build-web/site');
+const PROGRAM = path.resolve(process.env.TARNOLIS || 'build/tarnolis');
+const BROWSER = process.env.CHROMIUM || '/usr/bin/chromium';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                '.svg': 'image/svg+xml' };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// serve(folder) serves the site on a free port of 127.0.0.1, as any static
+// web server would.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(folder)) {
+      response.writeHead(403);
+      response.end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The page's console: every error any page shows is kept here.
+const consoleErrors = [];
+
+async function open(context, url) {
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// picture(page) is a digest of the canvas's pixels.
+function picture(page) {
+  return page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    let hash = 0;
+    for (let i = 0; i < data.length; i += 4) hash = (Math.imul(hash, 31) + (data[i] << 16 | data[i + 1] << 8 | data[i + 2])) | 0;
+    return hash;
+  });
+}
+
+// settled(page) waits until the program shows a picture that stays the
+// same for a while (it waits for a key then).
+async function settled(page) {
+  await page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 });
+  let last = await picture(page);
+  for (let tries = 0; tries < 100; ++tries) {
+    await sleep(400);
+    const now = await picture(page);
+    if (now === last) return now;
+    last = now;
+  }
+  throw new Error('the picture never settles');
+}
+
+// stored(page, command) runs "tarnolis pgn" or "tarnolis fen" in the page on
+// the files the browser keeps.
+async function stored(page, command) {
+  const run = await page.evaluate((args) => window.tarnolis.runCommand(args).then((r) => r.output.join('\n')),
+                                  [command]);
+  return run;
+}
+
+// waitForStored(page, command, test) asks until the stored game passes the test.
+async function waitForStored(page, command, test, seconds) {
+  let text = '';
+  for (let waited = 0; waited < seconds * 1000; waited += 250) {
+    text = await stored(page, command);
+    if (test(text)) return text;
+    await sleep(250);
+  }
+  throw new Error('the stored game never showed it; last:\n' + text);
+}
+
+async function typeLine(page, text) {
+  await page.focus('#screen');
+  for (const c of text) await page.keyboard.press(c);
+  await page.keyboard.press('Enter');
+}
+
+describe('the page in a browser', () => {
+  let server;
+  let browser;
+  let url;
+  let folder;
+
+  before(async () => {
+    server = await serve(SITE);
+    url = 'http://127.0.0.1:' + server.address().port + '/';
+    const args = ['--mute-audio'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root may not use chromium's sandbox
+    browser = await puppeteer.launch({ executablePath: BROWSER, headless: true, args: args });
+    folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnolis-web-'));
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+    if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  });
+
+  it('shows at a first start what the native program draws, pixel for pixel', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, url);
+    await settled(page);
+    // The native program, started in an empty folder, at its first prompt.
+    const keys = path.join(folder, 'first.keys');
+    const shot = path.join(folder, 'first.png');
+    fs.writeFileSync(keys, '<shot:' + shot + '>\n');
+    execFileSync(PROGRAM, ['--headless', '--keys', keys], { cwd: folder, stdio: 'ignore' });
+    const png = fs.readFileSync(shot).toString('base64');
+    const difference = await page.evaluate(async (data) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                            { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const scratch = new OffscreenCanvas(640, 480).getContext('2d');
+      scratch.drawImage(image, 0, 0);
+      const want = scratch.getImageData(0, 0, 640, 480).data;
+      const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+      let count = 0;
+      let first = null;
+      for (let i = 0; i < want.length; i += 4) {
+        if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
+          if (first === null) first = { x: (i / 4) % 640, y: Math.floor(i / 4 / 640) };
+          ++count;
+        }
+      }
+      return { count: count, first: first, width: image.width, height: image.height };
+    }, png);
+    assert.deepStrictEqual({ width: difference.width, height: difference.height }, { width: 640, height: 480 });
+    assert.strictEqual(difference.count, 0, 'pixels differ, the first at ' + JSON.stringify(difference.first));
+    await context.close();
+  });
+
+  it('answers e2e4, keeps the game over a reload, and refuses a second tab', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, url);
+    await settled(page);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
+    await typeLine(page, 'e2e4');
+    const game = await waitForStored(page, 'pgn', (text) => /1\. e4 [A-Za-z]/.test(text), 60);
+    const position = await stored(page, 'fen');
+    // F5 is the program's (it must not reload the page), Tab must not move the focus.
+    await settled(page);
+    await page.evaluate(() => { window.notReloaded = true; });
+    await page.keyboard.press('F5');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Escape');
+    await settled(page);
+    assert.strictEqual(await page.evaluate(() => window.notReloaded), true);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+
+    // A second tab of the same page finds the game open and does not play.
+    const second = await open(context, url);
+    await second.waitForFunction(() => window.tarnolis.refused, { timeout: 10000 });
+    assert.match(await second.$eval('#notice', (e) => e.textContent), /open in another tab/);
+    assert.strictEqual(await second.evaluate(() => window.tarnolis.firstPicture), null);
+    await second.close();
+
+    // A reload starts the same game again.
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    assert.strictEqual(await stored(page, 'fen'), position);
+    assert.strictEqual(await stored(page, 'pgn'), game);
+    assert.strictEqual(await page.evaluate(() => window.tarnolis.refused), false);
+
+    // EN ends the program, and the page says that the game is kept.
+    await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('x');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => window.tarnolis.ended, { timeout: 10000 });
+    await page.waitForFunction(() => /kept/.test(document.getElementById('notice').textContent), { timeout: 10000 });
+    assert.strictEqual(await stored(page, 'pgn'), game);
+    await context.close();
+  });
+
+  it('stays live while the computer thinks: a key stops the search, a closed tab loses no stored move', async () => {
+    const context = await browser.createBrowserContext();
+    let page = await open(context, url);
+    await settled(page);
+    // The deepest fixed level keeps the computer thinking for a long while
+    // once the opening book has no answer (after 1. a3 e5 2. h3).
+    await page.focus('#screen');
+    await page.keyboard.press('F3');
+    await settled(page);
+    await typeLine(page, 'A9');
+    await settled(page);
+    await typeLine(page, 'a2a3');
+    await waitForStored(page, 'pgn', (text) => /1\. a3 e5/.test(text), 30);
+    await settled(page);
+    await typeLine(page, 'h2h3');
+    await waitForStored(page, 'pgn', (text) => /2\. h3/.test(text), 30);
+    await sleep(1500);
+    // The page answers at once while the search runs, and nothing is played yet.
+    const asked = Date.now();
+    await page.evaluate(() => 1);
+    assert.ok(Date.now() - asked < 2000, 'the page took ' + (Date.now() - asked) + ' ms to answer');
+    assert.match(await stored(page, 'pgn'), /2\. h3 \*/);
+    // A key stops the search: the computer plays at once.
+    await page.keyboard.press('Space');
+    await waitForStored(page, 'pgn', (text) => /2\. h3 [A-Za-z]/.test(text), 10);
+
+    // A move stored while the computer thinks survives the tab.
+    await settled(page);
+    await typeLine(page, 'a3a4');
+    await waitForStored(page, 'pgn', (text) => /3\. a4/.test(text), 30);
+    await sleep(1000);
+    assert.match(await stored(page, 'pgn'), /3\. a4 \*/);
+    await page.close();
+    page = await open(context, url);
+    await page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 });
+    assert.match(await stored(page, 'pgn'), /3\. a4/);
+    await page.close();
+    await context.close();
+  });
+
+  it('shows no error in the console', () => {
+    assert.deepStrictEqual(consoleErrors, []);
+  });
+});
