@@ -101,10 +101,11 @@ web-serve: web
 	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
 
 # The page in a real browser (Debian's chromium, headless), driven by
-# puppeteer-core from the lock file in tests/web; the native program draws
+# puppeteer-core from the lock file in tests/web (node and npm as for the
+# match runner); the native program draws
 # the pictures the page is compared with.
-WEB_TEST_PACKAGES = chromium nodejs npm
-web-test: configure web
+WEB_TEST_PACKAGES = chromium
+web-test: match-deps configure web
 	@sh tools/deps.sh $(WEB_TEST_PACKAGES)
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \
