@@ -8,7 +8,7 @@
 
 #include "control/book_screen.h"
 #include "control/clocks.h"
-#include "control/startup.h"
+#include "control/game_load.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
 #include "files/messages.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "control/move_entry.h"
+#include "control/board_cursor.h"
 #include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/record_file.h"

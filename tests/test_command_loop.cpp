@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "control/command_loop.h"
-#include "control/move_entry.h"
+#include "control/keys.h"
 #include "chess_support.h"
 #include "platform/key_script.h"
 #include "platform/random.h"

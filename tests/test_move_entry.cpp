@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "control/board_cursor.h"
 #include "control/move_entry.h"
 #include "engine/book.h"
 #include "chess_support.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "control/startup.h"
+#include "control/shutdown.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "control/startup.h"
+#include "control/game_load.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
 #include "files/messages.h"

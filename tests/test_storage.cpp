@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "control/game_load.h"
 #include "control/move_entry.h"
 #include "control/notices.h"
-#include "control/startup.h"
 #include "control/take_back.h"
 #include "files/data_files.h"
 #include "files/messages.h"

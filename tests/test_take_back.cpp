@@ -6,9 +6,9 @@
 #include <regex>
 #include <string>
 
+#include "control/game_load.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
-#include "control/startup.h"
 #include "control/take_back.h"
 #include "files/data_files.h"
 #include "files/messages.h"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "control/game_load.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"
 #include "files/data_files.h"
@@ -155,32 +156,21 @@ bool set_up_position(const std::string& where, std::string& error) {
 // queen when a promotion names no piece) as a typed move is played: it
 // must be one of the generated moves and leave the mover's king safe.
 bool play_move(const std::string& text, std::string& error) {
-    commit_ply();
-    std::string upper = text;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const int from = parse_square(upper);
-    const int to = upper.size() >= 4 ? parse_square(upper.substr(2)) : 0;
-    if (from == 0 || to == 0 || text.size() > 5) {
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    int from = 0, to = 0, promotion = 0;
+    if (!parse_coordinate_move(lower, from, to, promotion)) {
         error = "\"" + text + "\" is no move in coordinates";
         return false;
     }
-    const int code = from * 100 + to;
-    generate_moves(1);
-    int chosen = -1;
-    for (int i = ply_first_move[0]; i < ply_first_move[1]; ++i) {
-        if (move_list[i].code != code) continue;
-        if (chosen < 0) chosen = i;  // the queen comes first
-        if (text.size() == 5 && move_text(move_list[i]) == text) chosen = i;
-    }
-    if (chosen < 0 || (text.size() == 5 && move_text(move_list[chosen]) != text)) {
+    MovePlay played = play_move_by_rules(from, to, promotion);
+    if (played == MovePlay::needs_promotion) played = play_move_by_rules(from, to, QUEEN);
+    if (played == MovePlay::no_such_move) {
         error = "\"" + text + "\" is not a move of this position";
         return false;
     }
-    make_move(chosen);
-    const PieceEntry& king = pieces_of(-side_to_move)[0];
-    if (is_square_attacked(king.square, side_to_move) != 0) {
-        unmake_move(chosen);
+    if (played == MovePlay::illegal) {
         error = "\"" + text + "\" leaves the king attacked";
         return false;
     }

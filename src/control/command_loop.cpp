@@ -4,15 +4,18 @@
 // as a move, charges the user's thinking time and lets the computer answer.
 #include "control/command_loop.h"
 
+#include "control/board_cursor.h"
 #include "control/clocks.h"
 #include "control/computer_turn.h"
 #include "control/editor.h"
+#include "control/game_load.h"
 #include "control/game_over.h"
+#include "control/keys.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/notices.h"
 #include "control/settings.h"
-#include "control/startup.h"
+#include "control/shutdown.h"
 #include "control/take_back.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"
@@ -36,10 +39,6 @@
 namespace {
 
 constexpr int MAX_INPUT = 5;
-
-// flush_keyboard reads at most this many keys, so that a source that never
-// runs dry (a finished key script answers every poll) cannot hold it.
-constexpr int FLUSH_LIMIT = 256;
 
 // ---- types ----
 
@@ -362,28 +361,4 @@ int16_t turn_seconds(double start, double now) {
     if (!(elapsed > 0)) return 0;
     if (elapsed >= CLOCK_LIMIT) return static_cast<int16_t>(CLOCK_LIMIT);
     return round_half_even(elapsed);
-}
-
-// read_key() polls the keyboard once: 0 without a key, else the key code
-// with letters in capitals. An extended key above Home also goes to the
-// board cursor, which moves for the arrow keys. A mouse click moves the
-// cursor to its square and stands for the key handle_click gives.
-int read_key() {
-    int key = keyboard::poll();
-    if (keyboard::is_click(key))
-        return handle_click(keyboard::click_x(key), keyboard::click_y(key), keyboard::context());
-    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-    if (key > keyboard::KEY_HOME) handle_cursor_key(key - 255);
-    return key;
-}
-
-// flush_keyboard() discards the keys that are waiting.
-void flush_keyboard() {
-    for (int n = 0; n < FLUSH_LIMIT && keyboard::poll() != 0; ++n) {
-    }
-}
-
-// delete_last_char(text) removes the last character of the text, if any.
-void delete_last_char(std::string& text) {
-    if (!text.empty()) text.pop_back();
 }

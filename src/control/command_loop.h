@@ -1,4 +1,4 @@
-// The command loop and the keyboard routines.
+// The command loop, the program's main loop.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,6 @@
 // read_input() shows the prompt and collects keys until a text is
 // submitted, which it returns; every empty poll draws a random number.
 std::string read_input();
-
-// read_key() polls the keyboard once (key codes of keyboard.h); arrow keys
-// also move the board cursor through handle_cursor_key.
-int read_key();
-
-// flush_keyboard() discards every waiting key.
-void flush_keyboard();
-
-// delete_last_char(text) removes the last character, if any.
-void delete_last_char(std::string& text);
 
 // prompt_key(key, text) acts on one key of the command prompt's key table
 // (letters and digits, Backspace and Esc, Enter, the function and control

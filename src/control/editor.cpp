@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/command_loop.h"
+#include "control/keys.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/settings.h"
-#include "control/startup.h"
+#include "control/shutdown.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"

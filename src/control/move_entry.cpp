@@ -1,14 +1,14 @@
-// Move entry: square names, the board cursor of the arrow keys, and playing
-// a move given as text (E2E4, E7E8N) on the game: matching it against the
-// generated moves, the promotion prompt, the legality test, the game record,
-// the clocks and the walk through the opening book.
+// Move entry: playing a move given as text (E2E4, E7E8N) on the game: the
+// promotion prompt, the echo on the prompt line, the printed record, the
+// game record and the clocks around the move played by the rules.
 #include "control/move_entry.h"
 
 #include <cstdlib>
 
+#include "control/board_cursor.h"
+#include "control/game_load.h"
 #include "control/game_over.h"
 #include "control/notation.h"
-#include "engine/book.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"
@@ -25,19 +25,8 @@
 
 namespace {
 
-// Scan codes of the arrow keys.
-constexpr int SCAN_UP = 72;
-constexpr int SCAN_LEFT = 75;
-constexpr int SCAN_RIGHT = 77;
-constexpr int SCAN_DOWN = 80;
-
 // The promotion prompt waits this long for a letter before it takes a queen.
 constexpr float PROMOTION_WAIT = 10.0f;
-
-// Where an arrow key puts the cursor when none is shown: the king's pawn of
-// the side to move.
-constexpr int WHITE_START_SQUARE = E2;
-constexpr int BLACK_START_SQUARE = E7;
 
 }  // namespace
 
@@ -51,41 +40,21 @@ void (*game_record_written)(int record) = nullptr;
 
 namespace {
 
-int find_move(int code);
-int choose_promotion(int index, const std::string& text);
+int promotion_of(const std::string& text);
 void ask_promotion_piece(std::string& text);
 std::string key_text(int key);
-bool leaves_king_attacked();
 
 // ---- functions ----
 
-// find_move(code) is the index of the first move of the current depth with
-// that code, from ply_first_move[ply] up to one before ply_first_move[ply +
-// 1]; -1 when there is none.
-int find_move(int code) {
-    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i)
-        if (move_list[i].code == code) return i;
-    return -1;
-}
-
-// choose_promotion(index, text) picks among the four promotions that the
-// generator stores from index on in the order queen, knight, bishop, rook:
-// the last character of the text names the knight, the bishop or the rook
-// by its piece letter; anything else keeps the queen.
-int choose_promotion(int index, const std::string& text) {
-    char last = text.empty() ? '\0' : text.back();
-    int step = 0;
-    if (last == piece_letter[KNIGHT]) {
-        step = 1;
-    } else if (last == piece_letter[BISHOP]) {
-        step = 2;
-    } else if (last == piece_letter[ROOK]) {
-        step = 3;
-    }
-    // The four entries share one code; should they not, the queen stays.
-    int chosen = index + step;
-    if (chosen >= MOVE_LIST_SIZE || move_list[chosen].code != move_list[index].code) return index;
-    return chosen;
+// promotion_of(text) is the piece a promotion's text names by the letter
+// after the squares: the knight, the bishop or the rook by its piece
+// letter, the queen for any other character or none.
+int promotion_of(const std::string& text) {
+    char last = text.size() < 5 ? '\0' : text.back();
+    if (last == piece_letter[KNIGHT]) return KNIGHT;
+    if (last == piece_letter[BISHOP]) return BISHOP;
+    if (last == piece_letter[ROOK]) return ROOK;
+    return QUEEN;
 }
 
 // key_text(key) is the text a key stands for in the promotion prompt: the
@@ -134,74 +103,7 @@ void ask_promotion_piece(std::string& text) {
     }
 }
 
-// leaves_king_attacked() tells, right after a move, whether the side that
-// moved has left its own king attacked by the side now to move.
-bool leaves_king_attacked() {
-    const PieceEntry& king = side_to_move == BLACK ? white_pieces[0] : black_pieces[0];
-    if (!is_playing_square(king.square)) return false;
-    return is_square_attacked(king.square, side_to_move) != 0;
-}
-
 }  // namespace
-
-// set_cursor_square(square) stores the new cursor square and moves the
-// hatch there from the old one.
-void set_cursor_square(int square) {
-    int old_square = cursor_square;
-    cursor_square = wrap16(square);
-    move_cursor_hatch(old_square, square);
-}
-
-// handle_cursor_key(scan_code) steps the board cursor for the four arrow
-// keys, the other scan codes are ignored. Left and right move along the
-// rank, up and down along the file, as seen on the screen, so on the
-// flipped board the steps are reversed. While no cursor is shown the first
-// arrow key shows it on the king's pawn square of the side to move (e2 or
-// e7) without stepping.
-void handle_cursor_key(int scan_code) {
-    // Step 1. The direction of the steps follows the board's orientation.
-    int d = read_setting(SET_BOARD_FLIPPED) == 0 ? -1 : 1;
-    int offset = 0;
-    switch (scan_code) {
-        case SCAN_LEFT: offset = d; break;
-        case SCAN_DOWN: offset = 10 * d; break;
-        case SCAN_RIGHT: offset = -d; break;
-        case SCAN_UP: offset = -10 * d; break;
-        default: return;
-    }
-
-    // Step 2. No cursor yet: show it on its starting square.
-    if (square_name(cursor_square) == "--") {
-        set_cursor_square(side_to_move == BLACK ? BLACK_START_SQUARE : WHITE_START_SQUARE);
-        return;
-    }
-
-    // Step 3. Step the cursor.
-    move_cursor_by(offset);
-}
-
-// handle_click(x, y, context) turns a click into the cursor's move and the
-// key it stands for.
-int handle_click(int x, int y, keyboard::Context context) {
-    if (context != keyboard::Context::command_prompt && context != keyboard::Context::editor)
-        return keyboard::KEY_ENTER;
-    int square = square_at(x, y);
-    if (square == 0) return 0;
-    set_cursor_square(square);
-    return context == keyboard::Context::command_prompt ? keyboard::KEY_ENTER : 0;
-}
-
-// move_cursor_by(offset) steps cursor_square by the offset with wrap-around:
-// past the a-file to the h-file of the same rank and back, below rank 1 to
-// rank 8 of the same file and back; then shows the cursor there.
-void move_cursor_by(int offset) {
-    int s = cursor_square + offset;
-    if (s % 10 == 0) s += 8;       // left past the a-file
-    if (s % 10 == 9) s -= 8;       // right past the h-file
-    if (s < A1) s = s % 10 + 90;   // below rank 1
-    if (s > H8) s = s % 10 + 20;   // above rank 8
-    set_cursor_square(s);
-}
 
 // store_game_move(k, code, piece, detail) writes half-move k into the game
 // record: move code, piece type on the destination square and detail in
@@ -217,32 +119,6 @@ void store_game_move(int k, int code, int piece, int detail) {
     }
     record_file::write_int(CH_GAME, 1, wrap16(k));
     if (game_record_written != nullptr) game_record_written(1);
-}
-
-// make_legal_move(i) makes move i of the current depth and takes it back
-// again, restoring last_move_index, when it leaves the mover's own king
-// attacked: 1 when the move stands, 0 when it was taken back.
-int make_legal_move(int index) {
-    const int previous_move = last_move_index;
-    make_move(index);
-    if (leaves_king_attacked()) {
-        unmake_move(index);
-        last_move_index = wrap16(previous_move);
-        return 0;
-    }
-    return 1;
-}
-
-// play_move(i) plays generated move i by the rules alone, as every front
-// of the program does: the position becomes depth 0, the move is made when
-// it is legal, and the opening book is walked along it. Nothing is shown
-// or recorded: that is the game's own part of play_move_text.
-int play_move(int index) {
-    const int code = move_list[index].code;
-    commit_ply();
-    if (make_legal_move(index) == 0) return 0;
-    if (book_node != 0) book_follow(code);
-    return 1;
 }
 
 // play_move_text(text) plays the move of the text on the game: two square
@@ -265,51 +141,38 @@ int play_move_text(std::string text) {
     // hidden when the computer is to answer.
     set_cursor_square(play_mode == 2 ? to : 0);
 
-    // Step 4. Every move of the side to move, quiet moves included.
-    generate_moves(1);
-
-    // Step 5. The move must be one of them.
-    int i = find_move(code);
-    if (i < 0) return 0;
-
-    // Step 6. A promotion takes the piece named by the letter after the
-    // squares; without one the user is asked.
-    if ((move_list[i].detail % 100) / 10 > 0) {
+    // Steps 4 to 10. The move by the rules: it must be one the side to move
+    // has; a promotion takes the piece named by the letter after the
+    // squares, and without one the user is asked. The move is echoed on the
+    // prompt line before it is made and tested; one that leaves the own
+    // king attacked is taken back.
+    const auto echo = [](int index) {
+        console::set_colour(console::LIGHT_GREY);
+        clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+        console::locate(PROMPT_ROW, PROMPT_COLUMN);
+        show_message(33);
+        print_move_text(index);
+    };
+    MovePlay played = play_move_by_rules(from, to, 0, echo);
+    if (played == MovePlay::needs_promotion) {
         if (text.size() < 5) ask_promotion_piece(text);
-        i = choose_promotion(i, text);
+        played = play_move_by_rules(from, to, promotion_of(text), echo);
     }
-
-    // Step 7. The position on the board becomes depth 0.
-    commit_ply();
-
-    // Step 8. Echo the move on the prompt line.
-    console::set_colour(console::LIGHT_GREY);
-    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
-    console::locate(PROMPT_ROW, PROMPT_COLUMN);
-    show_message(33);
-    print_move_text(i);
-
-    // Steps 9 and 10. Make the move; one that leaves the own king attacked
-    // is taken back.
-    if (make_legal_move(i) == 0) return 0;
+    if (played != MovePlay::played) return 0;
+    const int i = last_move_index;
 
     // Step 11. The printed game record.
     print_move_line(i);
 
-    // Step 12. The game record: the half-move, then its count. A replayed
-    // move is in the record already: writing it again one half-move at a
-    // time would leave a shortened game behind a program stopped half-way.
-    if (replaying == 0) {
-        store_game_move(half_move_count, code, std::abs(board[to]), move_list[i].detail);
+    // Step 12. The game record: the half-move, then its count.
+    store_game_move(half_move_count, code, std::abs(board[to]), move_list[i].detail);
 
-        // Step 13. The clocks.
-        write_setting(SET_WHITE_CLOCK, white_clock);
-        write_setting(SET_BLACK_CLOCK, black_clock);
-    }
+    // Step 13. The clocks.
+    write_setting(SET_WHITE_CLOCK, white_clock);
+    write_setting(SET_BLACK_CLOCK, black_clock);
 
-    // Step 14. Walk the opening book along the move, and keep the position
-    // for the rules of the game's end.
-    if (book_node != 0) book_follow(code);
+    // Step 14. The opening book was walked along the move; keep the
+    // position for the rules of the game's end.
     note_position(move_list[i].detail);
 
     // Step 15. Played.

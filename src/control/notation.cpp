@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/move_entry.h"
 #include "files/data_files.h"
 #include "platform/console.h"
 #include "platform/printer.h"

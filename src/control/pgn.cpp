@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "control/game_load.h"
 #include "files/data_files.h"
 #include "state/fen.h"
 #include "state/game_end.h"
@@ -70,21 +71,6 @@ bool load_start_position(const char* name, std::vector<std::string>& warnings) {
     return false;
 }
 
-// find_stored_move(code, detail) is the index of the generated move with the
-// code, the promotion piece of the detail's tens digit chosen among a
-// pawn's four (the queen for any other digit); -1 when there is none.
-int find_stored_move(int code, int detail) {
-    const int wanted = detail > 0 ? (detail % 100) / 10 : 0;
-    int first = -1;
-    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i) {
-        if (move_list[i].code != code) continue;
-        if (first < 0) first = i;
-        const int promotion = move_list[i].detail > 0 ? (move_list[i].detail % 100) / 10 : 0;
-        if (promotion != 0 && promotion == wanted) return i;
-    }
-    return first;
-}
-
 // result_of(end) is the PGN result of the way the game stands.
 std::string result_of(GameEnd end) {
     switch (end) {
@@ -122,26 +108,29 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
     game.start_fen = position_fen(0);
     game.set_up = game.start_fen != START_FEN;
 
-    // Step 3. Each stored half-move, made when it is legal.
+    // Step 3. Each stored half-move, played by the rules as the game
+    // replays it (no opening book here).
+    book_node = 0;
     std::vector<std::string> history{position_key()};
     int quiet = 0;
     const int stored = record(moves, GAME_COUNT);
     for (int k = half_move_count + 1; k <= stored; ++k) {
         const int code = record(moves, 3 * k);
         const int detail = record(moves, 3 * k + 2);
-        generate_moves(1);
-        const int index = find_stored_move(code, detail);
-        if (index < 0 || !move_is_legal(index)) {
+        const int from = code / 100, to = code % 100;
+        bool resets = false;
+        std::string san;
+        const MovePlay played = play_stored_move(code, detail, [&](int index) {
+            resets = std::abs(board[from]) == PAWN || board[to] != EMPTY;
+            san = san_of(index);
+        });
+        if (played != MovePlay::played) {
             warnings.push_back("half-move " + std::to_string(k) + " of " + GAME_FILE + " (" +
                                square_name(code / 100) + square_name(code % 100) +
                                ") is no legal move; the game is read up to the move before it");
             break;
         }
-        const int from = code / 100, to = code % 100;
-        const bool resets = std::abs(board[from]) == PAWN || board[to] != EMPTY;
-        game.sans.push_back(san_of(index));
-        make_move(index);
-        commit_ply();
+        game.sans.push_back(san);
         quiet = resets ? 0 : quiet + 1;
         history.push_back(position_key());
     }

@@ -9,7 +9,7 @@
 #include "control/clocks.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
-#include "control/startup.h"
+#include "control/game_load.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"

@@ -49,12 +49,16 @@ bool move_is_legal(int index) {
     return legal;
 }
 
-// legal_move_count() counts the legal moves among the generated ones.
+// legal_move_count() counts the legal moves among the generated ones. The
+// mobility of the depth stays what the game's own last generation there
+// left, since the first evaluations of the next search read it.
 int legal_move_count() {
+    const int16_t kept_mobility = mobility[ply];
     generate_moves(1);
     int count = 0;
     for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i)
         if (move_is_legal(i)) ++count;
+    mobility[ply] = kept_mobility;
     return count;
 }
 
@@ -97,13 +101,16 @@ std::string castling_field() {
 std::string en_passant_field() {
     const int target = ep_square[ply];
     if (!is_playing_square(target)) return "-";
+    const int16_t kept_mobility = mobility[ply];  // as legal_move_count keeps it
     generate_moves(1);
-    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i) {
+    std::string field = "-";
+    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1] && field == "-"; ++i) {
         const MoveRecord& move = move_list[i];
         const bool en_passant = move.code % 100 == target && move.detail > 100 && move.detail % 100 == 1;
-        if (en_passant && move_is_legal(i)) return square_name(target);
+        if (en_passant && move_is_legal(i)) field = square_name(target);
     }
-    return "-";
+    mobility[ply] = kept_mobility;
+    return field;
 }
 
 // position_key() joins the 64 squares, the side to move, the castling

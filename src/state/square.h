@@ -36,3 +36,9 @@ std::string square_name(int square);
 // parse_square(text): the square of the first two characters, upper-case
 // ("E2" gives 35), 0 unless they are A..H followed by 1..8.
 int parse_square(const std::string& text);
+
+// parse_coordinate_move(text, from, to, promotion) reads a move in lower-case
+// coordinates, two square names and for a promotion the new piece's letter
+// ("e2e4", "e7e8n"; q, r, b, n): true with the squares and the piece type
+// (0 when no letter follows), false for any other text.
+bool parse_coordinate_move(const std::string& text, int& from, int& to, int& promotion);

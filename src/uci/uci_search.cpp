@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "control/move_entry.h"
+#include "control/game_load.h"
 #include "engine/book.h"
 #include "engine/search.h"
 #include "state/game_state.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "control/move_entry.h"
+#include "control/game_load.h"
 #include "engine/book.h"
 #include "engine/driver.h"
 #include "files/data_files.h"
@@ -24,6 +24,7 @@
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 #include "uci/uci_moves.h"
 #include "uci/uci_search.h"
 
@@ -299,10 +300,9 @@ bool UciSession::set_position(const Position& position, std::string& error) {
     }
     book_node = own_book_ && book_usable_ && is_start_position(fen) ? BOOK_ROOT : 0;
     for (const std::string& text : position.moves) {
-        commit_ply();
-        generate_moves(1);
-        const int index = find_uci_move(text);
-        if (index < 0 || play_move(index) == 0) {
+        int from = 0, to = 0, promotion = 0;
+        if (!parse_coordinate_move(text, from, to, promotion) ||
+            play_move_by_rules(from, to, promotion) != MovePlay::played) {
             error = "illegal move " + text;
             return false;
         }

@@ -1,0 +1,249 @@
+// Loading a game: the start position (the standard one for a new game, the
+// current game's own from its game record), the replay of the stored moves,
+// and play_move_by_rules, the rules' part of playing a move that the game,
+// its replay, the take-back, the command-line tools and the UCI front share.
+#include "control/game_load.h"
+
+#include <cstdio>
+#include <string>
+
+#include "control/board_cursor.h"
+#include "control/game_over.h"
+#include "control/notices.h"
+#include "engine/book.h"
+#include "files/data_files.h"
+#include "platform/console.h"
+#include "platform/record_file.h"
+#include "screen/board.h"
+#include "screen/layout.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+#include "state/square.h"
+
+namespace {
+
+// ---- constants ----
+
+// The colour of the notice that names a damaged file.
+constexpr int NOTICE_COLOUR = console::LIGHT_RED;
+
+// ---- types ----
+
+// Sets replaying for its lifetime, so every way out of a replay clears it.
+struct ReplayFlag {
+    ReplayFlag() { replaying = 1; }
+    ~ReplayFlag() { replaying = 0; }
+    ReplayFlag(const ReplayFlag&) = delete;
+    ReplayFlag& operator=(const ReplayFlag&) = delete;
+};
+
+// ---- functions ----
+
+// promoted_type(detail) is the piece type a promotion makes, 0 for any
+// other move: the tens digit of a detail below 100.
+int promoted_type(int detail) { return detail > 0 && detail < 100 ? detail / 10 : 0; }
+
+// find_move(code, promotion) is the index of the move of the current depth
+// with that code, from ply_first_move[ply] up to one before
+// ply_first_move[ply + 1]: the first of them, or for a promotion the one
+// that makes the named piece. -1 when there is none.
+int find_move(int code, int promotion) {
+    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i) {
+        if (move_list[i].code != code) continue;
+        if (promotion == 0 || promoted_type(move_list[i].detail) == promotion) return i;
+    }
+    return -1;
+}
+
+// leaves_king_attacked() tells, right after a move, whether the side that
+// moved has left its own king attacked by the side now to move.
+bool leaves_king_attacked() {
+    const PieceEntry& king = side_to_move == BLACK ? white_pieces[0] : black_pieces[0];
+    if (!is_playing_square(king.square)) return false;
+    return is_square_attacked(king.square, side_to_move) != 0;
+}
+
+// show_mend_notice(name, what) tells on standard error and on the row
+// above the board that a fault of a data file was put right as it was read.
+void show_mend_notice(const char* name, const std::string& what) {
+    std::fprintf(stderr, "tarnolis: %s: %s\n", name, what.c_str());
+    std::string text = std::string(name) + ": en passant square cleared";
+    int old_colour = console::colour();
+    console::locate(NOTICE_ROW, 1);
+    console::set_colour(NOTICE_COLOUR);
+    console::print(text);
+    console::set_colour(old_colour);
+}
+
+}  // namespace
+
+// make_legal_move(i) makes move i of the current depth and takes it back
+// again, restoring last_move_index, when it leaves the mover's own king
+// attacked: 1 when the move stands, 0 when it was taken back.
+int make_legal_move(int index) {
+    const int previous_move = last_move_index;
+    make_move(index);
+    if (leaves_king_attacked()) {
+        unmake_move(index);
+        last_move_index = wrap16(previous_move);
+        return 0;
+    }
+    return 1;
+}
+
+// play_move_by_rules(from, to, promotion, before_make) plays a move by the
+// rules in the order the game plays a typed one, so that the same moves
+// leave the same game state (the move list and the mobility of each depth
+// included) whichever front plays them.
+MovePlay play_move_by_rules(int from, int to, int promotion, const std::function<void(int)>& before_make) {
+    // Step 1. Every move of the side to move at the current depth, quiet
+    // moves included.
+    const int code = from * 100 + to;
+    generate_moves(1);
+
+    // Step 2. The move must be one of them; a promotion needs its piece.
+    int i = find_move(code, 0);
+    if (i < 0) return MovePlay::no_such_move;
+    if (promoted_type(move_list[i].detail) == 0) {
+        if (promotion != 0) return MovePlay::no_such_move;
+    } else {
+        if (promotion == 0) return MovePlay::needs_promotion;
+        i = find_move(code, promotion);
+        if (i < 0) return MovePlay::no_such_move;
+    }
+
+    // Step 3. The caller's look at the move while the board still shows the
+    // position before it, at the depth the moves were generated at; then
+    // the position on the board becomes depth 0.
+    if (before_make) before_make(i);
+    commit_ply();
+
+    // Step 4. Make the move; one that leaves the own king attacked is taken
+    // back.
+    if (make_legal_move(i) == 0) return MovePlay::illegal;
+
+    // Step 5. Walk the opening book along the move.
+    if (book_node != 0) book_follow(code);
+    return MovePlay::played;
+}
+
+// play_stored_move(code, detail, before_make) plays a stored half-move.
+MovePlay play_stored_move(int code, int detail, const std::function<void(int)>& before_make) {
+    const int from = code / 100;
+    const int to = code % 100;
+    if (!is_playing_square(from) || !is_playing_square(to)) return MovePlay::no_such_move;
+    const int stored_piece = detail > 0 ? (detail % 100) / 10 : 0;
+    const int promotion = stored_piece >= ROOK && stored_piece <= QUEEN ? stored_piece : QUEEN;
+    const MovePlay played = play_move_by_rules(from, to, 0, before_make);
+    if (played != MovePlay::needs_promotion) return played;
+    return play_move_by_rules(from, to, promotion, before_make);
+}
+
+// load_position(mode) loads a start position: mode 1 starts a new game from
+// the standard position, mode 0 reloads the current game's start position
+// and replays its stored moves. A damaged position file is reported and
+// the built-in standard position is loaded instead.
+void load_position(int mode) {
+    console::clear_screen();
+
+    // Step 1. Choose the position file. A new game is a game record without
+    // moves that starts from the standard position, with both clocks at 0;
+    // all of it is stored at once, so that neither a take-back nor the
+    // next start brings the previous game back.
+    const char* name = STANDARD_POSITION_FILE;
+    if (mode == 1) {
+        record_file::write_int(CH_GAME, GAME_COUNT, 0);  // first: the old moves are gone
+        record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
+        book_node = 1;
+        white_clock = 0;
+        black_clock = 0;
+        write_setting(SET_WHITE_CLOCK, 0);
+        write_setting(SET_BLACK_CLOCK, 0);
+    } else if (record_file::read_int(CH_GAME, GAME_START_FLAG) == 1) {
+        name = SET_UP_POSITION_FILE;
+        book_node = 0;
+    } else {
+        book_node = 1;
+    }
+    open_data_file(CH_POSITION, name, 2);
+
+    // Step 2. Read the board and the scalars, clear the screen again, then
+    // read the two piece lists.
+    int16_t records[POSITION_RECORDS];
+    for (int i = 0; i < POS_FIRST_LIST_RECORD - 1; ++i) records[i] = record_file::read_int(CH_POSITION, i + 1);
+    console::clear_screen();
+    for (int i = POS_FIRST_LIST_RECORD - 1; i < POSITION_RECORDS; ++i)
+        records[i] = record_file::read_int(CH_POSITION, i + 1);
+    int count = record_file::record_count(CH_POSITION);
+
+    // Step 3. Close channel 1, and take the position only when it is sound.
+    record_file::close(CH_POSITION);
+    std::string reason;
+    if (count < POSITION_RECORDS)
+        reason = "it holds " + std::to_string(count) + " of its " + std::to_string(POSITION_RECORDS) + " records";
+    std::string mended;
+    if (count >= POSITION_RECORDS && mend_en_passant_square(records, mended)) show_mend_notice(name, mended);
+    if (count < POSITION_RECORDS || !position_records_valid(records, reason)) {
+        note_damaged_file(name, reason);
+        built_in_records(STANDARD_POSITION_FILE, records, POSITION_RECORDS);
+        book_node = 1;
+    }
+    position_from_records(records);
+    start_half_move_count = half_move_count;
+    restart_history();
+    show_notices(true);
+
+    // Step 4. A new game ends here.
+    if (mode != 0) return;
+
+    // Step 5. The stored game: its length and the clocks.
+    int stored = record_file::read_int(CH_GAME, GAME_COUNT);
+    white_clock = read_setting(SET_WHITE_CLOCK);
+    black_clock = read_setting(SET_BLACK_CLOCK);
+
+    // Step 6. A count the record cannot hold marks a damaged game record;
+    // a copy is kept before the next move overwrites it.
+    std::string damage;
+    if (!game_record_count_valid(stored, damage)) keep_damaged_game_record(damage);
+
+    // Step 7. Replay its moves.
+    if (stored > 0) replay_game(stored);
+}
+
+// replay_game(count) plays the stored half-moves after the loaded
+// position's own count up to count again by the rules, as they were
+// played; a stored move the rules refuse ends the replay there. A stored
+// promotion that names no piece the pawn can become takes the queen.
+void replay_game(int count) {
+    ReplayFlag flag;
+
+    // Step 1. The board's grid and labels.
+    draw_board_frame();
+
+    // Step 2. Each stored half-move, with its promotion piece; the game
+    // record holds it already, so nothing is written again.
+    int last_destination = 0;
+    for (int k = half_move_count + 1; k <= count; ++k) {
+        int code = record_file::read_int(CH_GAME, 3 * k);
+        int detail = record_file::read_int(CH_GAME, 3 * k + 2);
+        last_destination = code % 100;
+        MovePlay played = MovePlay::no_such_move;
+        if (half_move_count < GAME_LAST_HALF_MOVE) played = play_stored_move(code, detail);
+        if (played != MovePlay::played) {
+            std::string text = square_name(code / 100) + square_name(code % 100);
+            for (char& c : text)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            const int stored_piece = detail > 0 ? (detail % 100) / 10 : 0;
+            if (stored_piece >= PAWN && stored_piece <= KING) text += piece_letter[stored_piece];
+            keep_damaged_game_record("stored half-move " + std::to_string(k) + " (" + text +
+                                     ") is no move of the position");
+            return;
+        }
+        note_position(move_list[last_move_index].detail);
+    }
+
+    // Step 3. The cursor on the last destination (none without a move),
+    // and the whole board again.
+    set_cursor_square(last_destination);
+    draw_board();
+}
