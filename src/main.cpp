@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "control/load_game.h"
 #include "control/pgn.h"
 #include "control/startup.h"
 #include "files/data_files.h"
@@ -42,6 +43,8 @@ constexpr const char* USAGE =
     "       tarnolis bench [DEPTH]            search the fixed positions (default depth 6), report the speed\n"
     "       tarnolis uci                      the engine for other chess programs (UCI)\n"
     "       tarnolis pgn | fen                the current game as PGN, the current position as FEN\n"
+    "       tarnolis load FILE [--game N]     a PGN game (the first, or game N) or a FEN becomes the game\n"
+    "                                         here ('-' = standard input); all or nothing\n"
     "       tarnolis --help | --version\n"
     "options of every command:\n"
     "                --dir DIR                the data files live in DIR instead of the current folder\n"
@@ -202,6 +205,26 @@ int main(int raw_argc, char** raw_argv) {
     }
     if (argc == 2 && std::string(argv[1]) == "pgn") return run_pgn_command();
     if (argc == 2 && std::string(argv[1]) == "fen") return run_fen_command();
+    if (argc >= 2 && std::string(argv[1]) == "load") {
+        std::string path, number_text = "1";
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--game" && i + 1 < argc) {
+                number_text = argv[++i];
+            } else if (path.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
+                path = arg;
+            } else {
+                return usage();
+            }
+        }
+        const long number = std::strtol(number_text.c_str(), nullptr, 10);
+        if (path.empty() || number_text.find_first_not_of("0123456789") != std::string::npos || number < 1 ||
+            number > 1000000) {
+            if (!path.empty()) std::fprintf(stderr, "tarnolis: --game needs a game number from 1\n");
+            return path.empty() ? usage() : 2;
+        }
+        return run_load_command(from_start_folder(folder, path), static_cast<int>(number));
+    }
     if (argc >= 2 && std::string(argv[1]) == "search") {
         if (argc < 3) return usage();
         return run_search_command(std::vector<std::string>(argv + 2, argv + argc));

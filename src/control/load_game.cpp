@@ -1,0 +1,308 @@
+// "tarnolis load": a PGN game or a FEN position from elsewhere becomes the
+// game of the data folder. Everything is read, checked and played through
+// in memory first; only a game that is whole reaches the files, and then
+// all of it at once, so a refused load leaves the folder as it was.
+#include "control/load_game.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "control/pgn_reader.h"
+#include "files/data_files.h"
+#include "state/fen.h"
+#include "state/game_state.h"
+#include "state/rules.h"
+#include "state/square.h"
+
+namespace {
+
+// ---- constants ----
+
+// The largest file load reads: far above any game, and it keeps a device
+// that never ends (/dev/zero) from filling the memory.
+constexpr size_t MOST_LOAD_BYTES = 64u << 20;
+
+// The start flag of a game from the set-up position, and of one from the
+// standard position.
+constexpr int16_t START_SET_UP = 1;
+constexpr int16_t START_STANDARD = 0;
+
+// ---- functions ----
+
+// fen_fields(fen, count) is the first count fields of a FEN, one blank
+// between them.
+std::string fen_fields(const std::string& fen, int count) {
+    std::istringstream in(fen);
+    std::string field, out;
+    for (int i = 0; i < count && in >> field; ++i) out += (i ? " " : "") + field;
+    return out;
+}
+
+// looks_like_fen(text) tells whether the text is one line whose first
+// field is a board of eight ranks.
+bool looks_like_fen(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (text.find('\n', first) < last) return false;
+    const std::string board_field = fen_fields(text.substr(first), 1);
+    size_t slashes = 0;
+    for (char c : board_field) slashes += c == '/';
+    return slashes == 7;
+}
+
+// start_from_fen(fen, game, error) sets up the position as the position
+// editor leaves one (its move counters dropped: the game's first half-move
+// is the side to move's), or the standard position as a new game begins
+// it when the FEN is the standard start.
+bool start_from_fen(const std::string& fen, GameToLoad& game, std::string& error) {
+    reset_game_state();
+    load_default_evaluation_tables();
+    if (fen_fields(fen, 4) == fen_fields(START_FEN, 4)) {
+        if (!load_standard_position()) {
+            error = "the standard position is missing";
+            return false;
+        }
+        game.set_up = false;
+        game.first_half_move = half_move_count;
+        return true;
+    }
+    std::string reason;
+    if (!set_position_from_fen(fen, reason)) {
+        error = "the FEN is no position: " + reason;
+        return false;
+    }
+    half_move_count = side_to_move == BLACK ? 1 : 0;
+    mark_empty_entries_moved();
+    const PieceEntry& enemy_king = side_to_move == WHITE ? black_pieces[0] : white_pieces[0];
+    if (is_square_attacked(enemy_king.square, side_to_move)) {
+        error = "the FEN is no position: the side to move can take the enemy king";
+        return false;
+    }
+    game.set_up = true;
+    game.first_half_move = half_move_count;
+    game.position.assign(POSITION_RECORDS, 0);
+    position_to_records(game.position.data());
+    game.position[POS_FIRST_MOVE] = 0;
+    game.position[POS_PLY] = 0;
+    if (!position_records_valid(game.position.data(), reason)) {
+        error = "the FEN is no position the program can store: " + reason;
+        return false;
+    }
+    return true;
+}
+
+// move_name(half_move, san) names a half-move as a reader of the PGN finds
+// it: "move 10: Qxh7" for white's, "move 10: ... Qxh7" for black's.
+std::string move_name(int half_move, const std::string& san) {
+    const int number = half_move / 2 + 1;
+    return "move " + std::to_string(number) + ": " + (half_move % 2 == 1 ? "... " : "") + san;
+}
+
+// play_found_move(index) plays the generated move at the current depth and
+// makes the position reached the new depth 0.
+void play_found_move(int index) {
+    make_move(index);
+    commit_ply();
+}
+
+// read_whole(path, text, error) reads a file ("-": standard input) whole.
+bool read_whole(const std::string& path, std::string& text, std::string& error) {
+    FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= MOST_LOAD_BYTES)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file);
+    const int reason = errno;
+    if (file != stdin) std::fclose(file);
+    if (failed) {
+        error = "cannot read " + (path == "-" ? std::string("standard input") : path) + ": " + std::strerror(reason);
+        return false;
+    }
+    if (text.size() > MOST_LOAD_BYTES) {
+        error = path + " is larger than " + std::to_string(MOST_LOAD_BYTES >> 20) + " MiB";
+        return false;
+    }
+    return true;
+}
+
+// file_bytes(records) is the bytes of 2-byte records, low byte first.
+std::vector<uint8_t> file_bytes(const std::vector<int16_t>& records) {
+    std::vector<uint8_t> bytes;
+    for (int16_t value : records) {
+        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+// keep_copy(name, copy) writes the bytes of the file under a new name
+// beside it, whole; "" when the file is missing. The name of the copy, or
+// "" when none was made.
+std::string keep_copy(const char* name, const std::string& suffix) {
+    FILE* in = std::fopen(name, "rb");
+    if (!in) return "";
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(in);
+    std::fclose(in);
+    const std::string copy = std::string(name) + suffix;
+    if (failed || !replace_file(copy.c_str(), bytes.data(), bytes.size())) return "";
+    return copy;
+}
+
+// replace_stored_game(game, error) puts the game in place of the stored
+// one: the set-up position, the game record and the clocks.
+bool replace_stored_game(const GameToLoad& game, std::string& error) {
+    if (game.set_up && !write_position_file(SET_UP_POSITION_FILE, game.position.data())) {
+        error = std::string("cannot write ") + SET_UP_POSITION_FILE + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::vector<uint8_t> record = file_bytes(game_record_of(game));
+    if (!replace_file(GAME_FILE, record.data(), record.size())) {
+        error = std::string("cannot write ") + GAME_FILE + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<int16_t> settings(SETTINGS_RECORDS, 0);
+    built_in_records(SETTINGS_FILE, settings.data(), SETTINGS_RECORDS);
+    FILE* in = std::fopen(SETTINGS_FILE, "rb");
+    if (in) {
+        uint8_t pair[2];
+        for (int i = 0; i < SETTINGS_RECORDS && std::fread(pair, 1, 2, in) == 2; ++i)
+            settings[i] = static_cast<int16_t>(pair[0] | (pair[1] << 8));
+        std::fclose(in);
+    }
+    settings[SET_WHITE_CLOCK - 1] = 0;
+    settings[SET_BLACK_CLOCK - 1] = 0;
+    const std::vector<uint8_t> settings_bytes = file_bytes(settings);
+    if (!replace_file(SETTINGS_FILE, settings_bytes.data(), settings_bytes.size())) {
+        error = std::string("cannot write ") + SETTINGS_FILE + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// store_loaded_game(game, error) makes the game the folder's game. The
+// game it replaces is kept beside it as NAME.before-load (the set-up
+// position only when the new game changes it); the copies are made under
+// passing names first and take their names once the new game stands, so
+// a refused load leaves the folder as it was, earlier copies included.
+bool store_loaded_game(const GameToLoad& game, std::string& error) {
+    const std::string suffix = ".before-load";
+    const std::string passing = ".loading";
+    std::vector<std::pair<std::string, std::string>> copies;  // passing name, final name
+    std::vector<const char*> kept{GAME_FILE};
+    if (game.set_up) kept.push_back(SET_UP_POSITION_FILE);
+    for (const char* name : kept) {
+        const std::string copy = keep_copy(name, suffix + passing);
+        if (!copy.empty()) copies.emplace_back(copy, std::string(name) + suffix);
+    }
+    if (!replace_stored_game(game, error)) {
+        for (const auto& copy : copies) std::remove(copy.first.c_str());
+        return false;
+    }
+    for (const auto& copy : copies) std::rename(copy.first.c_str(), copy.second.c_str());
+    return true;
+}
+
+}  // namespace
+
+// read_game_to_load(text, game_number, game, error) sets up the start, then
+// plays the moves one by one.
+bool read_game_to_load(const std::string& text, int game_number, GameToLoad& game, std::string& error) {
+    game = GameToLoad{};
+
+    // Step 1. A FEN is a start without moves.
+    std::string body = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+    if (looks_like_fen(body)) {
+        if (game_number != 1) {
+            error = "a FEN holds one position, not a game " + std::to_string(game_number);
+            return false;
+        }
+        return start_from_fen(body.substr(body.find_first_not_of(" \t\r\n")), game, error);
+    }
+
+    // Step 2. Otherwise the PGN game asked for.
+    std::vector<PgnGame> games;
+    if (!read_pgn(text, games, error)) {
+        error = "no PGN or FEN: " + error;
+        return false;
+    }
+    if (game_number < 1 || game_number > static_cast<int>(games.size())) {
+        error = "there is no game " + std::to_string(game_number) + ": the file holds " +
+                std::to_string(games.size()) + (games.size() == 1 ? " game" : " games");
+        return false;
+    }
+    const PgnGame& pgn = games[game_number - 1];
+
+    // Step 3. Its start: the FEN tag unless SetUp says there is none.
+    const std::string fen = pgn.tag("FEN");
+    if (!start_from_fen(!fen.empty() && pgn.tag("SetUp") != "0" ? fen : START_FEN, game, error)) return false;
+
+    // Step 4. A game the game record cannot hold is refused before a move
+    // is played.
+    const int last = game.first_half_move + static_cast<int>(pgn.moves.size());
+    if (last > GAME_LAST_HALF_MOVE) {
+        error = "the game is too long: the game record holds " + std::to_string(GAME_LAST_HALF_MOVE) +
+                " half-moves, this game reaches half-move " + std::to_string(last);
+        return false;
+    }
+
+    // Step 5. Each move by the rules.
+    for (const std::string& san : pgn.moves) {
+        int index = -1;
+        std::string reason;
+        if (!find_san_move(san, index, reason)) {
+            error = move_name(half_move_count, san) + " " + reason;
+            return false;
+        }
+        const MoveRecord move = move_list[index];
+        play_found_move(index);
+        const int to = move.code % 100;
+        game.moves.push_back(GameToLoad::Move{move.code, static_cast<int16_t>(std::abs(board[to])), move.detail});
+    }
+    return true;
+}
+
+// game_record_of(game) lays the half-moves out from the start position's
+// count on; the records of half-moves before it are zero.
+std::vector<int16_t> game_record_of(const GameToLoad& game) {
+    const int count = game.first_half_move + static_cast<int>(game.moves.size());
+    std::vector<int16_t> records(2 + 3 * static_cast<size_t>(count > 0 ? count : 0), 0);
+    records[GAME_COUNT - 1] = static_cast<int16_t>(count);
+    records[GAME_START_FLAG - 1] = game.set_up ? START_SET_UP : START_STANDARD;
+    for (size_t i = 0; i < game.moves.size(); ++i) {
+        const int k = game.first_half_move + static_cast<int>(i) + 1;
+        records[3 * k - 1] = game.moves[i].code;
+        records[3 * k] = game.moves[i].piece;
+        records[3 * k + 1] = game.moves[i].detail;
+    }
+    return records;
+}
+
+// run_load_command(path, game_number) reads, plays through and stores.
+int run_load_command(const std::string& path, int game_number) {
+    std::string text, error;
+    GameToLoad game;
+    if (!read_whole(path, text, error) || !read_game_to_load(text, game_number, game, error)) {
+        std::fprintf(stderr, "tarnolis load: %s\n", error.c_str());
+        return 1;
+    }
+    if (!store_loaded_game(game, error)) {
+        std::fprintf(stderr, "tarnolis load: %s; the folder's game is as it was\n", error.c_str());
+        return 1;
+    }
+    std::printf("tarnolis load: %s and %zu half-moves\n",
+                game.set_up ? "a set-up position" : "the standard position", game.moves.size());
+    return 0;
+}
