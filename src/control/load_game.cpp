@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "control/game_load.h"
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
 #include "state/fen.h"
@@ -100,13 +101,6 @@ bool start_from_fen(const std::string& fen, GameToLoad& game, std::string& error
 std::string move_name(int half_move, const std::string& san) {
     const int number = half_move / 2 + 1;
     return "move " + std::to_string(number) + ": " + (half_move % 2 == 1 ? "... " : "") + san;
-}
-
-// play_found_move(index) plays the generated move at the current depth and
-// makes the position reached the new depth 0.
-void play_found_move(int index) {
-    make_move(index);
-    commit_ply();
 }
 
 // read_whole(path, text, error) reads a file ("-": standard input) whole.
@@ -258,7 +252,9 @@ bool read_game_to_load(const std::string& text, int game_number, GameToLoad& gam
         return false;
     }
 
-    // Step 5. Each move by the rules.
+    // Step 5. Each move by the rules, as the game plays a typed move (the
+    // opening book is not walked: the stored game does not depend on it).
+    book_node = 0;
     for (const std::string& san : pgn.moves) {
         int index = -1;
         std::string reason;
@@ -267,8 +263,12 @@ bool read_game_to_load(const std::string& text, int game_number, GameToLoad& gam
             return false;
         }
         const MoveRecord move = move_list[index];
-        play_found_move(index);
-        const int to = move.code % 100;
+        const int from = move.code / 100, to = move.code % 100;
+        const int promotion = move.detail > 0 ? (move.detail % 100) / 10 : 0;
+        if (play_move_by_rules(from, to, promotion) != MovePlay::played) {
+            error = move_name(half_move_count, san) + " is not legal";
+            return false;
+        }
         game.moves.push_back(GameToLoad::Move{move.code, static_cast<int16_t>(std::abs(board[to])), move.detail});
     }
     return true;
