@@ -19,6 +19,10 @@ TEST_PACKAGES += clang libclang-rt-14-dev
 TEST_PACKAGES += xboard polyglot stockfish
 # the installation, the manual page and the Debian package
 TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base
+# The web page (make web): the game's sources compiled by emscripten, the
+# generators by g++; its test (make web-test) plays it in chromium.
+WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev console-data emscripten python3
+WEB_TEST_PACKAGES = $(WEB_PACKAGES) chromium
 
 # What `make play` leaves out: the tests' packages and their build.
 PACKAGE_LIST = test
@@ -90,9 +94,8 @@ sanitize:
 # with the node on the PATH, which finds emscripten's JavaScript packages
 # through NODE_PATH.
 WEB_BUILD ?= build-web
-WEB_PACKAGES = emscripten cmake ninja-build g++ zlib1g-dev console-data python3
 web:
-	@sh tools/deps.sh $(WEB_PACKAGES)
+	@sh tools/deps.sh --web
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -104,9 +107,8 @@ web-serve: web
 # puppeteer-core from the lock file in tests/web (node and npm as for the
 # match runner); the native program draws
 # the pictures the page is compared with.
-WEB_TEST_PACKAGES = chromium
 web-test: match-deps configure web
-	@sh tools/deps.sh $(WEB_TEST_PACKAGES)
+	@sh tools/deps.sh --web-test
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \
 	  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)

@@ -1,8 +1,10 @@
 #!/bin/sh
-# deps.sh [--play | --test | PACKAGE...]: installs the Debian packages this
-# machine lacks: those that building and playing the game need (--play,
-# PLAY_PACKAGES in the Makefile), those and all that the tests need (--test,
-# the default, TEST_PACKAGES), or the packages named. As root it installs
+# deps.sh [--play | --test | --web | --web-test | PACKAGE...]: installs the
+# Debian packages this machine lacks: those that building and playing the
+# game need (--play, PLAY_PACKAGES in the Makefile), those and all that the
+# tests need (--test, the default, TEST_PACKAGES), those that build the web
+# page (--web, WEB_PACKAGES) and test it (--web-test, WEB_TEST_PACKAGES),
+# or the packages named. As root it installs
 # them with apt-get; as any other user it prints the exact command to run
 # and fails, so that nothing is built half-way.
 set -eu
@@ -32,7 +34,9 @@ packages_of() {
 case "${1:---test}" in
     --play) wanted=$(packages_of PLAY_PACKAGES) ;;
     --test) wanted=$(packages_of TEST_PACKAGES) ;;
-    -*) echo "deps.sh: unknown option $1 (--play, --test or package names)" >&2; exit 2 ;;
+    --web) wanted=$(packages_of WEB_PACKAGES) ;;
+    --web-test) wanted=$(packages_of WEB_TEST_PACKAGES) ;;
+    -*) echo "deps.sh: unknown option $1 (--play, --test, --web, --web-test or package names)" >&2; exit 2 ;;
     *) wanted="$*" ;;
 esac
 
