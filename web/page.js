@@ -24,6 +24,7 @@
     ended: false,         // the program has ended (EN)
     refused: false,       // another tab plays
     storageError: null,   // why the browser's storage failed, if it did
+    longestRun: 0,        // the longest time in milliseconds the program kept the page waiting
     runCommand: runCommand,
   };
 
@@ -135,6 +136,16 @@
 
   // wait(milliseconds) brings the storage up to date, then settles after
   // one turn of the browser (0) or when the time is up or an event comes.
+  // The program tells when it stops for the browser and when it goes on:
+  // the longest stretch in between is the longest the page had to wait.
+  let running = null;
+  function pausing() {
+    if (running !== null) page.longestRun = Math.max(page.longestRun, performance.now() - running);
+  }
+  function resuming() {
+    running = performance.now();
+  }
+
   function wait(milliseconds) {
     return sync().then(() => new Promise((resolve) => {
       if (milliseconds <= 0) {
@@ -298,6 +309,7 @@
     return new Promise((resolve) => {
       const options = {
         page: { nextEvent: () => events.shift(), show: show, wait: wait, sync: sync, tone: tone,
+                pausing: pausing, resuming: resuming,
                 ended: () => { page.ended = true; } },
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),

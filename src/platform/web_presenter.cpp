@@ -47,8 +47,10 @@ EM_JS(void, web_show, (const uint8_t* rgba), { Module['page'].show(HEAPU8.subarr
 EM_JS(void, web_sleep, (int what, int milliseconds), {
     Asyncify.handleSleep(function(wake_up) {
         var page = Module['page'];
+        page.pausing();
         var settled = what == 1 ? page.sync() : page.wait(milliseconds);
         settled.then(function() {
+            page.resuming();
             try {
                 wake_up();
             } catch (error) {
@@ -72,7 +74,7 @@ namespace presenter {
 namespace {
 
 constexpr double FRAME_MS = 16;      // at most about 60 pictures a second
-constexpr double TURN_MS = 25;       // the page gets a turn at least this often
+constexpr double TURN_MS = 15;       // the page gets a turn at least this often
 constexpr int IDLE_POLLS = 8;        // empty polls in a row of a key loop that mean idling
 constexpr int IDLE_REST_MS = 50;     // the rest of an idle key loop (a key ends it at once)
 constexpr int KEY_NAME_SIZE = 32;

@@ -7,42 +7,14 @@ const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
 
 const SITE = path.resolve(process.env.TARNOLIS_SITE || 'build-web/site');
 const PROGRAM = path.resolve(process.env.TARNOLIS || 'build/tarnolis');
-const BROWSER = process.env.CHROMIUM || '/usr/bin/chromium';
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml' };
+const { serve, launch } = require('./support.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// serve(folder) serves the site on a free port of 127.0.0.1, as any static
-// web server would.
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-    const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(folder)) {
-      response.writeHead(403);
-      response.end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The page's console: every error any page shows is kept here.
 const consoleErrors = [];
@@ -113,11 +85,8 @@ describe('the page in a browser', () => {
   let folder;
 
   before(async () => {
-    server = await serve(SITE);
-    url = 'http://127.0.0.1:' + server.address().port + '/';
-    const args = ['--mute-audio'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root may not use chromium's sandbox
-    browser = await puppeteer.launch({ executablePath: BROWSER, headless: true, args: args });
+    ({ server, url } = await serve(SITE));
+    browser = await launch();
     folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnolis-web-'));
   });
 
@@ -241,6 +210,73 @@ describe('the page in a browser', () => {
     assert.match(await stored(page, 'pgn'), /3\. a4/);
     await page.close();
     await context.close();
+  });
+
+  it('scales by whole device pixels, and takes clicks on squares and the buttons as the window does', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, url);
+    await settled(page);
+    const size = () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return { width: canvas.getBoundingClientRect().width, ratio: window.devicePixelRatio,
+               rendering: getComputedStyle(canvas).imageRendering };
+    });
+    // viewport, device pixel ratio -> device pixels per picture pixel (0: scaled down to fit)
+    const cases = [[800, 700, 1, 1], [1400, 1200, 1, 2], [800, 700, 2, 2], [700, 700, 1.5, 1], [400, 600, 1, 0]];
+    for (const [width, height, ratio, scale] of cases) {
+      await page.setViewport({ width: width, height: height, deviceScaleFactor: ratio });
+      await sleep(200);
+      const shown = await size();
+      const label = width + 'x' + height + '@' + ratio + ': ' + JSON.stringify(shown);
+      assert.strictEqual(shown.rendering, 'pixelated', label);
+      if (scale > 0) assert.ok(Math.abs(shown.width * shown.ratio - 640 * scale) < 0.5, label);
+      else assert.ok(shown.width <= width && shown.width > 200, label);
+    }
+    // Twice the picture's size: a click on e2 and one on e4 play the move.
+    await page.setViewport({ width: 1400, height: 1200, deviceScaleFactor: 1 });
+    await sleep(200);
+    const box = await (await page.$('#screen')).boundingBox();
+    assert.strictEqual(Math.round(box.width), 1280);
+    await page.mouse.click(box.x + 236 * 2, box.y + 376 * 2);
+    await sleep(300);
+    await page.mouse.click(box.x + 236 * 2, box.y + 280 * 2);
+    await waitForStored(page, 'pgn', (text) => /1\. e4/.test(text), 30);
+    // The button F7 turns the board round, as the key does.
+    await settled(page);
+    const before = await picture(page);
+    await page.click('#keys button[data-key="F7"]');
+    await settled(page);
+    assert.notStrictEqual(await picture(page), before);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+    await context.close();
+  });
+
+  it('offers the game as PGN and the printed record for download', async () => {
+    const context = browser.defaultBrowserContext();
+    const page = await open(context, url);
+    await settled(page);
+    const downloads = fs.mkdtempSync(path.join(folder, 'downloads-'));
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    // F8 switches printing on; the move that follows is printed.
+    await page.focus('#screen');
+    await page.keyboard.press('F8');
+    await settled(page);
+    await typeLine(page, 'd2d4');
+    await waitForStored(page, 'pgn', (text) => /1\. d4 [A-Za-z]/.test(text), 60);
+    await settled(page);
+    const fetched = async (link, name) => {
+      await page.click(link);
+      const file = path.join(downloads, name);
+      for (let waited = 0; waited < 10000 && !fs.existsSync(file); waited += 100) await sleep(100);
+      return fs.readFileSync(file, 'latin1');
+    };
+    const pgn = await fetched('#pgn', 'tarnolis.pgn');
+    assert.strictEqual(pgn.trimEnd(), (await stored(page, 'pgn')).trimEnd());
+    assert.match(pgn, /\[Result "\*"\][\s\S]*1\. d4 /);
+    const printed = await fetched('#printed', 'tarnolis.prn');
+    assert.match(printed, /d2-d4/i);
+    await page.close();
   });
 
   it('shows no error in the console', () => {
