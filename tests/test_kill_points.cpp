@@ -86,7 +86,7 @@ bool read_stored_game(const std::string& folder, StoredGame& game, std::string& 
 // in the folder, stopped before write number stop_at reaches the system
 // (never stopped for 0); writes is the number of writes the run asked for.
 // The child's exit status comes back.
-int run_session(const std::string& folder, int stop_at, int& writes) {
+int run_session(const std::string& folder, int stop_at, int& writes, const char* session = SESSION) {
     auto* counter = static_cast<int*>(
         mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     *counter = 0;
@@ -100,7 +100,7 @@ int run_session(const std::string& folder, int stop_at, int& writes) {
         });
         reset_game_state();
         random_gen::fix_seed(3);
-        write_file("session.keys", SESSION);
+        write_file("session.keys", session);
         if (!presenter::start_headless("session.keys", "")) _exit(2);
         start_program();
     }
@@ -151,6 +151,106 @@ TEST(KillPoints, ASessionStoppedAtAnyWriteLeavesFilesThatTheNextStartTakesWhole)
             EXPECT_GT(after.moves.size(), before.moves.size());
         }
         if (HasFailure()) return;  // the first stop that fails tells enough
+    }
+}
+
+// A stored game as the files hold it: where it starts (the standard
+// position, or the records of lastpos.tnl), its half-moves and the clocks.
+struct GameOnDisk {
+    std::string start;
+    std::vector<int> moves;
+    int white_clock = 0;
+    int black_clock = 0;
+    bool operator==(const GameOnDisk& other) const {
+        return start == other.start && moves == other.moves && white_clock == other.white_clock &&
+               black_clock == other.black_clock;
+    }
+};
+
+GameOnDisk game_on_disk(const std::string& folder) {
+    const std::vector<int> game = records(folder + "/aktuagam.tnl");
+    const std::vector<int> settings = records(folder + "/tarnolis.ini");
+    auto at = [](const std::vector<int>& values, int n) { return n < static_cast<int>(values.size()) ? values[n] : 0; };
+    GameOnDisk found;
+    found.start = at(game, 2) == 1 ? read_file(folder + "/lastpos.tnl") : "standard";
+    for (int record = 3; record <= 3 * at(game, 1) + 2; ++record) found.moves.push_back(at(game, record));
+    found.white_clock = at(settings, 8);
+    found.black_clock = at(settings, 9);
+    return found;
+}
+
+std::string describe(const GameOnDisk& game) {
+    return (game.start == "standard" ? std::string("standard") : "set-up") + ", " +
+           std::to_string(game.moves.size() / 3) + " half-moves, clocks " + std::to_string(game.white_clock) + "/" +
+           std::to_string(game.black_clock);
+}
+
+// Leaving the editor at once makes the position reached (after two moves
+// of a game from the standard position) the start of a new game.
+const char* const LEAVE_EDITOR = "<wait><F4><F10><Enter><Enter><Enter><Enter><Enter><wait>\n";
+
+TEST(KillPoints, LeavingTheEditorStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
+    TempDir dir;
+
+    // Step 1. A folder with a game of two half-moves (the computer in
+    // analysis mode, making no move) and used clocks.
+    mkdir("base", 0755);
+    const std::string run = "cd base && '" + tarnolis_binary() + "' --headless --keys keys >/dev/null 2>&1";
+    write_file("base/keys", "");
+    ASSERT_EQ(run_command(run), 0);
+    std::vector<int> settings = records("base/tarnolis.ini");
+    ASSERT_GE(settings.size(), 10u);
+    settings[6] = 2;
+    write_records("base/tarnolis.ini", std::vector<int>(settings.begin() + 1, settings.end()));
+    write_file("base/keys", "<wait>e2e4<Enter><wait>e7e5<Enter><wait>\n");
+    ASSERT_EQ(run_command(run), 0);
+    settings = records("base/tarnolis.ini");
+    settings[8] = 100;
+    settings[9] = 200;
+    write_records("base/tarnolis.ini", std::vector<int>(settings.begin() + 1, settings.end()));
+    const GameOnDisk old_game = game_on_disk(dir.path() + "/base");
+    ASSERT_EQ(old_game.moves.size(), 6u);
+
+    // Step 2. The editor left once without a stop: the new game.
+    auto copy_base = [&](const std::string& name) {
+        return run_command("rm -rf '" + name + "' && cp -r base '" + name + "'") == 0;
+    };
+    ASSERT_TRUE(copy_base("whole"));
+    int writes = 0;
+    ASSERT_EQ(run_session(dir.path() + "/whole", 0, writes, LEAVE_EDITOR), 0);
+    const GameOnDisk new_game = game_on_disk(dir.path() + "/whole");
+    ASSERT_NE(new_game.start, "standard");
+    ASSERT_GE(writes, 4);
+    ASSERT_FALSE(new_game == old_game);
+
+    // Step 3. A stop before each write: `tarnolis pgn` reads the old game
+    // or the new one, and so does the next start, which says nothing.
+    StoredGame old_pgn, new_pgn;
+    std::string complaint;
+    ASSERT_TRUE(read_stored_game(dir.path() + "/base", old_pgn, complaint));
+    ASSERT_TRUE(read_stored_game(dir.path() + "/whole", new_pgn, complaint));
+    for (int stop = 1; stop <= writes; ++stop) {
+        SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of " + std::to_string(writes));
+        const std::string name = "stop" + std::to_string(stop);
+        const std::string folder = dir.path() + "/" + name;
+        ASSERT_TRUE(copy_base(name));
+        int asked = 0;
+        ASSERT_EQ(run_session(folder, stop, asked, LEAVE_EDITOR), STOPPED);
+
+        StoredGame read;
+        ASSERT_TRUE(read_stored_game(folder, read, complaint));
+        EXPECT_EQ(complaint, "");
+        write_file(folder + "/none.keys", "");
+        EXPECT_EQ(run_command("cd '" + folder + "' && '" + tarnolis_binary() +
+                              "' --headless --keys none.keys >next.out 2>next.err"),
+                  0);
+        EXPECT_EQ(read_file(folder + "/next.err"), "");
+        const GameOnDisk found = game_on_disk(folder);
+        EXPECT_TRUE(found == old_game || found == new_game) << describe(found);
+        const StoredGame& wanted = found == old_game ? old_pgn : new_pgn;
+        EXPECT_EQ(read.start, wanted.start);
+        EXPECT_EQ(read.moves, wanted.moves);
+        if (HasFailure()) return;
     }
 }
 

@@ -8,6 +8,7 @@
 // changed together, so they always describe the same position.
 #include "control/editor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "control/shutdown.h"
 #include "files/data_files.h"
 #include "files/messages.h"
+#include "files/replace_game.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
@@ -104,7 +106,8 @@ void recompute_material();
 void ask_castling();
 void ask_en_passant();
 std::string ask(int message);
-void save_set_up_position();
+void set_up_position_records(int16_t* records);
+void save_in_place();
 void start_game_record();
 void reset_clocks();
 int take_list_entry(int code, int square);
@@ -306,46 +309,65 @@ void ask_en_passant() {
     ep_square[0] = static_cast<int16_t>(target);
 }
 
-// save_set_up_position() writes the position into lastpos.tnl, in the
-// layout of a position file, in one piece: a program stopped meanwhile
-// leaves the old position or the new one. It starts at depth 0 with an
-// empty move list, whatever the game state's depth fields held. A folder
-// that refuses the new file gets the records one by one on channel 1,
-// whose writes report a refusal.
-void save_set_up_position() {
-    int16_t records[POSITION_RECORDS];
+// set_up_position_records(records) is the position as lastpos.tnl holds
+// it: at depth 0 with an empty move list, whatever the game state's depth
+// fields held.
+void set_up_position_records(int16_t* records) {
     position_to_records(records);
     records[POS_FIRST_MOVE] = 0;
     records[POS_PLY] = 0;
-    if (write_position_file(SET_UP_POSITION_FILE, records)) return;
+}
+
+// save_in_place() is the way a folder that takes no new file still gets
+// the new game: the records are written over the old ones. The old moves
+// are dropped before the position is saved and the count is written last,
+// so that a program stopped in between never replays the old game onto the
+// new position; writes the system refuses are reported by the channels.
+void save_in_place() {
+    int16_t records[POSITION_RECORDS];
+    set_up_position_records(records);
+    record_file::write_int(CH_GAME, GAME_COUNT, 0);
+    if (half_move_count == 1)
+        for (int record = 3; record <= 5; ++record) record_file::write_int(CH_GAME, record, 0);
     restore_default_file(SET_UP_POSITION_FILE);
     record_file::open(CH_POSITION, SET_UP_POSITION_FILE, 2);
     for (int i = 0; i < POSITION_RECORDS; ++i) record_file::write_int(CH_POSITION, i + 1, records[i]);
     record_file::close(CH_POSITION);
-}
-
-// start_game_record() makes the game record a game without moves from the
-// set-up position. The old moves are dropped before the position is saved
-// and the count is written last, so that a program stopped in between
-// never replays the old game onto the new position. With black to move
-// the game has no white half-move 1: its records are cleared so that the
-// move list shows no move of the old game there.
-void start_game_record() {
-    record_file::write_int(CH_GAME, GAME_COUNT, 0);
-    if (half_move_count == 1)
-        for (int record = 3; record <= 5; ++record) record_file::write_int(CH_GAME, record, 0);
-    save_set_up_position();
     record_file::write_int(CH_GAME, GAME_START_FLAG, FROM_SET_UP_POSITION);
     record_file::write_int(CH_GAME, GAME_COUNT, half_move_count);
+    write_setting(SET_WHITE_CLOCK, 0);
+    write_setting(SET_BLACK_CLOCK, 0);
+}
+
+// start_game_record() makes the stored game a game without moves from the
+// set-up position, with both clocks at 0: the position, the game record
+// and the clocks are replaced in one step, so a program stopped at any
+// moment leaves the old game or the new one. The records past the new
+// count stay as they were, to be overwritten by the moves to come; with
+// black to move the game has no white half-move 1: its records are 0, so
+// that the move list shows no move there.
+void start_game_record() {
+    NewGame game;
+    game.from_set_up = true;
+    game.position.assign(POSITION_RECORDS, 0);
+    set_up_position_records(game.position.data());
+    const int count = std::max(record_file::record_count(CH_GAME), 2);
+    for (int record = 1; record <= count; ++record) game.records.push_back(record_file::read_int(CH_GAME, record));
+    game.records[GAME_COUNT - 1] = static_cast<int16_t>(half_move_count);
+    if (half_move_count == 1) {
+        if (game.records.size() < 5) game.records.resize(5, 0);
+        for (int record = 3; record <= 5; ++record) game.records[record - 1] = 0;
+    }
+    std::string reason;
+    if (!replace_game(game, reason)) save_in_place();
     start_half_move_count = half_move_count;
 }
 
-// reset_clocks() starts both clocks again and stores them.
+// reset_clocks() starts both clocks again (the stored clocks were set with
+// the new game).
 void reset_clocks() {
     white_clock = 0;
     black_clock = 0;
-    write_setting(SET_WHITE_CLOCK, 0);
-    write_setting(SET_BLACK_CLOCK, 0);
 }
 
 // take_list_entry(code, square) takes a list entry for the signed piece

@@ -11,6 +11,7 @@
 
 #include "control/game_load.h"
 #include "files/data_files.h"
+#include "files/replace_game.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
@@ -33,7 +34,7 @@ constexpr int MOST_GAME_RECORDS = 2 + 3 * 32767;
 // file, low byte first; false when the file cannot be opened.
 bool read_records(const char* name, int most, std::vector<int16_t>& records) {
     records.clear();
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(committed_file(name), std::ios::binary);
     if (!in) return false;
     unsigned char pair[2];
     while (static_cast<int>(records.size()) < most && in.read(reinterpret_cast<char*>(pair), 2))

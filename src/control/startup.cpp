@@ -12,6 +12,7 @@
 #include "control/shutdown.h"
 #include "files/data_files.h"
 #include "files/messages.h"
+#include "files/replace_game.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "platform/sys_clock.h"
@@ -33,8 +34,11 @@ void start_program() {
     console::set_graphics_mode();
     full_list_stop = stop_on_full_list;
 
-    // Step 3. Missing data files get their built-in contents; then the
-    // settings, the message file of their language and the other files.
+    // Step 3. A replacement of the game that a stopped program committed
+    // is finished first. Missing data files get their built-in contents;
+    // then the settings, the message file of their language and the other
+    // files.
+    finish_replaced_game();
     write_missing_data_files();
     open_data_files();
 

@@ -35,6 +35,9 @@ std::vector<std::string> damaged_files;
 std::vector<std::string> unreadable_files;
 std::vector<std::string> unreadable_ever;  // every file found unreadable in this run
 
+// The data files found to be symbolic links, which are not followed.
+std::vector<std::string> linked_files;
+
 // The files whose writes the system refused, with the first reason.
 std::vector<std::string> unwritable_files;
 std::string unwritable_reason;
@@ -86,28 +89,26 @@ int book_record_count() { return record_file::record_count(CH_BOOK); }
 
 int16_t read_level_record(int record) { return record_file::read_int(CH_LEVELS, record); }
 
-// replace_file(name, bytes, size) writes NAME.tmp and renames it to NAME.
-bool replace_file(const char* name, const uint8_t* bytes, size_t size) {
-    const std::string temporary = std::string(name) + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    bool written = out && (size == 0 || std::fwrite(bytes, 1, size, out) == size);
-    if (out && std::fclose(out) != 0) written = false;
-    if (written && std::rename(temporary.c_str(), name) == 0) return true;
-    const int error = errno != 0 ? errno : ENOSPC;  // the reason, kept for the caller
-    std::remove(temporary.c_str());
-    errno = error;
+// replace_file(name, bytes, size, reason) writes a new file beside NAME
+// and renames it to NAME.
+bool replace_file(const char* name, const uint8_t* bytes, size_t size, std::string& reason) {
+    std::string made;
+    const std::string_view contents(reinterpret_cast<const char*>(bytes), size);
+    if (record_file::write_new_file(name, contents, made, reason) && record_file::rename_file(made, name, reason))
+        return true;
+    if (!made.empty()) record_file::remove_file(made);
     return false;
 }
 
 // write_position_file(name, records) encodes the records, low byte first.
-bool write_position_file(const char* name, const int16_t* records) {
+bool write_position_file(const char* name, const int16_t* records, std::string& reason) {
     uint8_t bytes[2 * POSITION_RECORDS];
     for (int i = 0; i < POSITION_RECORDS; ++i) {
         const auto value = static_cast<uint16_t>(records[i]);
         bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>(value >> 8);
     }
-    return replace_file(name, bytes, sizeof bytes);
+    return replace_file(name, bytes, sizeof bytes, reason);
 }
 
 // restore_default_file(name) writes the built-in contents of a data file
@@ -116,12 +117,15 @@ bool write_position_file(const char* name, const int16_t* records) {
 // leaves a part of a file that the next start would take for the file.
 bool restore_default_file(const char* name) {
     struct stat info;
-    if (stat(name, &info) == 0 && info.st_size > 0) return true;
+    if (lstat(name, &info) == 0) {
+        if (S_ISLNK(info.st_mode)) return false;  // not followed; named when it is opened
+        if (!S_ISREG(info.st_mode) || info.st_size > 0) return true;
+    }
     const DefaultFile* file = find_default_file(name);
     if (!file) return false;
-    errno = 0;
-    const bool written = replace_file(name, file->bytes, file->size);
-    if (!written) note_unwritable_file(name, std::strerror(errno != 0 ? errno : ENOSPC));
+    std::string reason;
+    const bool written = replace_file(name, file->bytes, file->size, reason);
+    if (!written) note_unwritable_file(name, reason);
     return written;
 }
 
@@ -136,7 +140,10 @@ bool open_data_file(int channel, const char* name, int record_length) {
     const bool read = record_file::open(channel, name, record_length);
     if (read && (record_file::record_count(channel) > 0 || !file)) return true;
     struct stat info;
-    if (!read && stat(name, &info) == 0) note_unreadable_file(name, record_file::error(channel));
+    if (!read && record_file::error(channel) == record_file::SYMLINK_REASON)
+        note_linked_file(name);
+    else if (!read && lstat(name, &info) == 0)
+        note_unreadable_file(name, record_file::error(channel));
     if (file) record_file::set_image(channel, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
     return read;
 }
@@ -520,26 +527,29 @@ void keep_damaged_game_record(const std::string& reason) {
         bytes.push_back(static_cast<char>(bits & 0xFF));
         bytes.push_back(static_cast<char>(bits >> 8));
     }
-    std::string copy;
-    for (int n = 1; n <= 99; ++n) {
-        copy = std::string(GAME_FILE) + ".damaged" + (n == 1 ? "" : std::to_string(n));
-        std::FILE* old = std::fopen(copy.c_str(), "rb");
-        if (!old) break;
-        std::string held;
-        char buffer[4096];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, old)) > 0;) held.append(buffer, got);
-        std::fclose(old);
-        if (held == bytes) {
-            copy.clear();  // kept already
+    // A name is free when nothing stands there, not even a link; a copy
+    // is made new under it and never written through an existing name.
+    std::string copy, where;
+    for (int n = 1; n <= 99 && copy.empty() && where.empty(); ++n) {
+        const std::string name = std::string(GAME_FILE) + ".damaged" + (n == 1 ? "" : std::to_string(n));
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0) {
+            copy = name;
             break;
         }
+        std::string held;
+        if (S_ISREG(info.st_mode) && record_file::read_regular_file(name, held) && held == bytes)
+            where = "a copy is kept already";
     }
-    std::string where = copy.empty() ? "a copy is kept already" : "a copy is kept as " + copy;
+    if (where.empty() && copy.empty()) where = "no copy could be kept (every name for one is taken)";
     if (!copy.empty()) {
-        std::FILE* out = std::fopen(copy.c_str(), "wb");
-        bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out && std::fclose(out) != 0) written = false;
-        if (!written) where = "no copy could be kept (" + std::string(std::strerror(errno)) + ")";
+        std::string made, why;
+        if (record_file::write_new_file(copy, bytes, made, why) && record_file::rename_file(made, copy, why)) {
+            where = "a copy is kept as " + copy;
+        } else {
+            if (!made.empty()) record_file::remove_file(made);
+            where = "no copy could be kept (" + why + ")";
+        }
     }
     std::fprintf(stderr, "tarnolis: %s is damaged (%s); %s\n", GAME_FILE, reason.c_str(), where.c_str());
     damaged_files.push_back(GAME_FILE);
@@ -577,6 +587,8 @@ std::vector<std::string> take_unreadable_files() {
 // system refused to write it; a file already reported as unreadable needs
 // no second report.
 void note_unwritable_file(const std::string& name, const std::string& reason) {
+    for (const std::string& known : linked_files)
+        if (known == name) return;
     for (const std::string& known : unwritable_files)
         if (known == name) return;
     for (const std::string& known : unreadable_ever)
@@ -587,14 +599,33 @@ void note_unwritable_file(const std::string& name, const std::string& reason) {
     unwritable_files.push_back(name);
 }
 
+// note_linked_file(name) names the link once; it counts as a file that is
+// not saved.
+void note_linked_file(const std::string& name) {
+    for (const std::string& known : linked_files)
+        if (known == name) return;
+    std::fprintf(stderr,
+                 "tarnolis: %s is a symbolic link, which is not followed; the built-in contents are used and "
+                 "nothing is saved to it\n",
+                 name.c_str());
+    linked_files.push_back(name);
+}
+
 // storage_notice() is the text that tells which file is not being saved
-// and why: the game record if it is one of them, and how many others.
+// and why: the links not followed first, then the game record if it is one
+// of the refused files, and how many others.
 std::string storage_notice() {
-    if (unwritable_files.empty()) return std::string();
+    std::string links;
+    if (!linked_files.empty()) {
+        links = "Symbolic link, not used:";
+        for (const std::string& name : linked_files) links += " " + name;
+    }
+    if (unwritable_files.empty()) return links;
+    if (!links.empty()) links += "; ";
     std::string first = unwritable_files.front();
     for (const std::string& name : unwritable_files)
         if (name == GAME_FILE) first = name;
-    std::string text = "Not saved: " + first;
+    std::string text = links + "Not saved: " + first;
     if (unwritable_files.size() > 1) text += " +" + std::to_string(unwritable_files.size() - 1);
     return text + " (" + unwritable_reason + ")";
 }
@@ -602,6 +633,7 @@ std::string storage_notice() {
 // forget_storage_faults() starts a run with no file noted (tests).
 void forget_storage_faults() {
     damaged_files.clear();
+    linked_files.clear();
     unreadable_files.clear();
     unreadable_ever.clear();
     unwritable_files.clear();

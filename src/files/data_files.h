@@ -98,15 +98,16 @@ int16_t read_book_record(int record);
 int book_record_count();
 int16_t read_level_record(int record);
 
-// replace_file(name, bytes, size) gives the file the new contents whole:
-// they are written to a file beside it that then takes its name, so a
-// program stopped at any moment leaves the old contents or the new, never
-// a part of each. false (the file as it was) when the folder refuses.
-bool replace_file(const char* name, const uint8_t* bytes, size_t size);
+// replace_file(name, bytes, size, reason) gives the file the new contents
+// whole: they are written to a new file beside it (a random name, made
+// new) that then takes its name, so a program stopped at any moment leaves
+// the old contents or the new, never a part of each. false with the
+// system's reason (the file as it was) when the folder refuses.
+bool replace_file(const char* name, const uint8_t* bytes, size_t size, std::string& reason);
 
-// write_position_file(name, records) replaces a position file by the 228
-// records, in one piece as replace_file does.
-bool write_position_file(const char* name, const int16_t* records);
+// write_position_file(name, records, reason) replaces a position file by
+// the 228 records, in one piece as replace_file does.
+bool write_position_file(const char* name, const int16_t* records, std::string& reason);
 
 // restore_default_file(name) writes the built-in contents of the data file
 // when it is missing from the current directory or empty; true when the
@@ -203,6 +204,11 @@ std::vector<std::string> take_damaged_files();
 // take_unreadable_files() hands it over.
 void note_unreadable_file(const char* name, const std::string& reason);
 std::vector<std::string> take_unreadable_files();
+
+// note_linked_file(name) reports, once per file, a symbolic link where a
+// data file should be: it is not followed, the built-in contents stand in
+// for the file and nothing is written to it; storage_notice() names it.
+void note_linked_file(const std::string& name);
 
 // note_unwritable_file(name, reason) reports on standard error, once per
 // file, that the system refused to write a data file (or to create it); the

@@ -3,17 +3,33 @@
 // checked.
 #include "platform/record_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
 
 namespace record_file {
+
+const char* const SYMLINK_REASON = "a symbolic link, not followed";
+
+// ---- constants ----
+
+namespace {
+
+// A temporary file's name is its target's with this and six random
+// letters or digits after it.
+constexpr const char* TEMPORARY_MARK = ".tmp-";
+constexpr size_t RANDOM_LETTERS = 6;
+
+}  // namespace
 
 // ---- types ----
 
@@ -45,6 +61,8 @@ bool read_whole_file(int fd, std::string& image, int& error_number);
 void read_record(const Channel& c, int record, char* buffer, char fill);
 bool write_record(int channel, Channel& c, int record, const char* buffer);
 void report_failure(int channel, Channel& c, const std::string& reason);
+std::string open_error_text(int error_number);
+int fault_for(const std::string& path);
 
 // ---- functions ----
 
@@ -118,6 +136,16 @@ bool write_record(int channel, Channel& c, int record, const char* buffer) {
     return false;
 }
 
+// open_error_text(error_number) is the reason an open failed; a link where
+// the file should be is named as such.
+std::string open_error_text(int error_number) {
+    return error_number == ELOOP ? SYMLINK_REASON : std::strerror(error_number);
+}
+
+// fault_for(path) is the error a test's write fault puts on a whole-file
+// write of path (0 for none).
+int fault_for(const std::string& path) { return write_fault ? write_fault(path, 0) : 0; }
+
 // report_failure(channel, c, reason) notes a refused write and tells the
 // listener the first time the file refuses one.
 void report_failure(int channel, Channel& c, const std::string& reason) {
@@ -141,12 +169,13 @@ bool open(int channel, const std::string& path, int record_length) {
 
     // Step 1. Read and write, else read only; the reason the file cannot be
     // written is kept for the writes.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link is followed by neither.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool writable = fd >= 0;
     const int write_error = errno;
-    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && write_error != ELOOP) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        c.refusal = c.last_error = std::strerror(write_error);
+        c.refusal = c.last_error = open_error_text(write_error);
         return false;
     }
 
@@ -162,7 +191,7 @@ bool open(int channel, const std::string& path, int record_length) {
         return true;
     }
     ::close(fd);
-    c.refusal = std::strerror(write_error);
+    c.refusal = open_error_text(write_error);
     return true;
 }
 
@@ -239,6 +268,16 @@ bool write_int(int channel, int record, int16_t value) {
     return write_record(channel, *c, record, bytes);
 }
 
+void hold_int(int channel, int record, int16_t value) {
+    Channel* c = channel_at(channel);
+    if (!c || c->record_length != 2 || record < 1) return;
+    const size_t offset = static_cast<size_t>(record - 1) * 2;
+    if (c->image.size() < offset + 2) c->image.resize(offset + 2, '\0');
+    const auto bits = static_cast<uint16_t>(value);
+    c->image[offset] = static_cast<char>(bits & 0xFF);
+    c->image[offset + 1] = static_cast<char>(bits >> 8);
+}
+
 std::string read_text(int channel, int record) {
     Channel* c = channel_at(channel);
     if (!c) return std::string();
@@ -260,5 +299,114 @@ void set_failure_listener(FailureListener listener) { failure_listener = std::mo
 void set_write_fault(WriteFault fault) { write_fault = std::move(fault); }
 
 void set_write_listener(WriteListener listener) { write_listener = listener; }
+
+// write_new_file(target, bytes, made, reason) makes the file with mkostemp,
+// which creates it exclusively under a name of random letters, gives it
+// the mode an ordinary new file gets, writes it whole and flushes it.
+bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason) {
+    made.clear();
+    if (const int fault = fault_for(target)) {
+        reason = std::strerror(fault);
+        return false;
+    }
+    std::string name = target + TEMPORARY_MARK + std::string(RANDOM_LETTERS, 'X');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    size_t done = 0;
+    int error_number = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            error_number = put < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(put);
+    }
+    if (error_number == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error_number = errno;
+    if (::close(fd) != 0 && error_number == 0) error_number = errno;
+    if (error_number != 0) {
+        ::unlink(name.c_str());
+        reason = std::strerror(error_number);
+        return false;
+    }
+    made = name;
+    return true;
+}
+
+// is_temporary_name(name, target): target, the mark, six letters or digits.
+bool is_temporary_name(const std::string& name, const std::string& target) {
+    const std::string head = target + TEMPORARY_MARK;
+    if (name.size() != head.size() + RANDOM_LETTERS || name.compare(0, head.size(), head) != 0) return false;
+    for (size_t i = head.size(); i < name.size(); ++i) {
+        const char ch = name[i];
+        const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (!letter) return false;
+    }
+    return true;
+}
+
+bool rename_file(const std::string& from, const std::string& to, std::string& reason) {
+    if (const int fault = fault_for(to)) {
+        reason = std::strerror(fault);
+        return false;
+    }
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        if (write_listener) write_listener();
+        return true;
+    }
+    reason = std::strerror(errno);
+    return false;
+}
+
+bool remove_file(const std::string& path) {
+    if (fault_for(path) != 0 || ::unlink(path.c_str()) != 0) return false;
+    if (write_listener) write_listener();
+    return true;
+}
+
+// sync_folder() flushes the folder itself, where the names live.
+void sync_folder() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+bool read_regular_file(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    int error_number = 0;
+    const bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && read_whole_file(fd, bytes, error_number);
+    ::close(fd);
+    return read;
+}
+
+bool is_symbolic_link(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// remove_temporary_files(targets) walks the folder once.
+void remove_temporary_files(const std::vector<std::string>& targets) {
+    DIR* folder = opendir(".");
+    if (!folder) return;
+    std::vector<std::string> left;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        for (const std::string& target : targets)
+            if (is_temporary_name(name, target)) left.push_back(name);
+    }
+    closedir(folder);
+    for (const std::string& name : left) ::unlink(name.c_str());
+}
 
 }  // namespace record_file

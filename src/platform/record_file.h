@@ -13,10 +13,16 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace record_file {
 
 constexpr int CHANNELS = 8;  // channels 1..7 are used
+
+// Files are opened without following a symbolic link: a link where a file
+// of the program's folder should be is never read or written through, so
+// it cannot lead a write anywhere else. SYMLINK_REASON is the reason then.
+extern const char* const SYMLINK_REASON;
 
 // open(channel, path, record_length) closes what the channel had open,
 // opens the file (creating it empty when missing) and reads it into the
@@ -66,6 +72,11 @@ bool write_int(int channel, int record, int16_t value);
 std::string read_text(int channel, int record);
 bool write_text(int channel, int record, std::string_view text);
 
+// hold_int(channel, record, value) puts the value into the channel's image
+// only: the program reads it back, the file is not written. For a record
+// that must not reach the file yet (a count of records the system refused).
+void hold_int(int channel, int record, int16_t value);
+
 // A write failure listener is told once per opened file, on the first write
 // the system refuses: the channel, its path and the system's reason. The
 // program shows that to the user; one listener at a time.
@@ -83,5 +94,43 @@ void set_write_listener(WriteListener listener);
 // as if the system had refused it. An empty function removes it.
 using WriteFault = std::function<int(const std::string& path, int record)>;
 void set_write_fault(WriteFault fault);
+
+// ---- whole files ----
+// The writes below ask the write fault too (with record 0), so a test can
+// stop or refuse them as it does the writes of a record.
+
+// write_new_file(target, bytes, made, reason) writes the bytes into a new
+// file beside target, under a random name (target + ".tmp-" and six
+// letters or digits) that no file or link had: the file is made new, never
+// opened through an existing name. The bytes are on the disk when it
+// returns true with the name in made. false with the reason, nothing left.
+bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason);
+
+// is_temporary_name(name, target) tells whether name is one write_new_file
+// could have made for target.
+bool is_temporary_name(const std::string& name, const std::string& target);
+
+// rename_file(from, to, reason) gives the file from the name to, in one
+// step (a link at to is replaced, not followed). false with the reason.
+bool rename_file(const std::string& from, const std::string& to, std::string& reason);
+
+// remove_file(path) removes the name (a link itself, not what it names).
+bool remove_file(const std::string& path);
+
+// sync_folder() puts the names of the current folder on the disk (after a
+// rename).
+void sync_folder();
+
+// read_regular_file(path, bytes) reads a whole regular file, not through a
+// link; false when there is none under the name.
+bool read_regular_file(const std::string& path, std::string& bytes);
+
+// is_symbolic_link(path) tells whether the name is a symbolic link.
+bool is_symbolic_link(const std::string& path);
+
+// remove_temporary_files(targets) removes the files of the current folder
+// that write_new_file made for one of the targets and that were left
+// behind by a program stopped before it could rename or remove them.
+void remove_temporary_files(const std::vector<std::string>& targets);
 
 }  // namespace record_file
