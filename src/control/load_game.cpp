@@ -13,6 +13,7 @@
 #include "control/game_load.h"
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
+#include "files/replace_game.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
@@ -128,16 +129,6 @@ bool read_whole(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
-// file_bytes(records) is the bytes of 2-byte records, low byte first.
-std::vector<uint8_t> file_bytes(const std::vector<int16_t>& records) {
-    std::vector<uint8_t> bytes;
-    for (int16_t value : records) {
-        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
 // keep_copy(name, copy) writes the bytes of the file under a new name
 // beside it, whole; "" when the file is missing. The name of the copy, or
 // "" when none was made.
@@ -151,39 +142,23 @@ std::string keep_copy(const char* name, const std::string& suffix) {
     const bool failed = std::ferror(in);
     std::fclose(in);
     const std::string copy = std::string(name) + suffix;
-    if (failed || !replace_file(copy.c_str(), bytes.data(), bytes.size())) return "";
+    std::string reason;
+    if (failed || !replace_file(copy.c_str(), bytes.data(), bytes.size(), reason)) return "";
     return copy;
 }
 
 // replace_stored_game(game, error) puts the game in place of the stored
-// one: the set-up position, the game record and the clocks.
+// one in a single step: the set-up position, the game record and the
+// clocks (both 0) change together or not at all.
 bool replace_stored_game(const GameToLoad& game, std::string& error) {
-    if (game.set_up && !write_position_file(SET_UP_POSITION_FILE, game.position.data())) {
-        error = std::string("cannot write ") + SET_UP_POSITION_FILE + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::vector<uint8_t> record = file_bytes(game_record_of(game));
-    if (!replace_file(GAME_FILE, record.data(), record.size())) {
-        error = std::string("cannot write ") + GAME_FILE + ": " + std::strerror(errno);
-        return false;
-    }
-    std::vector<int16_t> settings(SETTINGS_RECORDS, 0);
-    built_in_records(SETTINGS_FILE, settings.data(), SETTINGS_RECORDS);
-    FILE* in = std::fopen(SETTINGS_FILE, "rb");
-    if (in) {
-        uint8_t pair[2];
-        for (int i = 0; i < SETTINGS_RECORDS && std::fread(pair, 1, 2, in) == 2; ++i)
-            settings[i] = static_cast<int16_t>(pair[0] | (pair[1] << 8));
-        std::fclose(in);
-    }
-    settings[SET_WHITE_CLOCK - 1] = 0;
-    settings[SET_BLACK_CLOCK - 1] = 0;
-    const std::vector<uint8_t> settings_bytes = file_bytes(settings);
-    if (!replace_file(SETTINGS_FILE, settings_bytes.data(), settings_bytes.size())) {
-        error = std::string("cannot write ") + SETTINGS_FILE + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    NewGame replacement;
+    replacement.from_set_up = game.set_up;
+    replacement.position = game.position;
+    replacement.records = game_record_of(game);
+    std::string reason;
+    if (replace_game(replacement, reason)) return true;
+    error = "cannot write the new game: " + reason;
+    return false;
 }
 
 // store_loaded_game(game, error) makes the game the folder's game. The
@@ -292,6 +267,7 @@ std::vector<int16_t> game_record_of(const GameToLoad& game) {
 
 // run_load_command(path, game_number) reads, plays through and stores.
 int run_load_command(const std::string& path, int game_number) {
+    finish_replaced_game();  // a game that a stopped program committed comes first
     std::string text, error;
     GameToLoad game;
     if (!read_whole(path, text, error) || !read_game_to_load(text, game_number, game, error)) {
