@@ -134,8 +134,6 @@
   const channel = new MessageChannel();
   channel.port1.onmessage = () => turns.shift()();
 
-  // wait(milliseconds) brings the storage up to date, then settles after
-  // one turn of the browser (0) or when the time is up or an event comes.
   // The program tells when it stops for the browser and when it goes on:
   // the longest stretch in between is the longest the page had to wait.
   let running = null;
@@ -146,16 +144,23 @@
     running = performance.now();
   }
 
+  // wait(milliseconds) brings the storage up to date, then settles after
+  // one turn of the browser (0), or when an event comes or the time is up
+  // (a negative time: only an event ends it).
   function wait(milliseconds) {
     return sync().then(() => new Promise((resolve) => {
-      if (milliseconds <= 0) {
+      if (milliseconds === 0) {
         turns.push(resolve);
         channel.port2.postMessage(0);
         return;
       }
       if (events.length > 0) return resolve();
-      const timer = setTimeout(() => { wake = null; resolve(); }, milliseconds);
-      wake = () => { wake = null; clearTimeout(timer); resolve(); };
+      const timer = milliseconds > 0 ? setTimeout(() => { wake = null; resolve(); }, milliseconds) : null;
+      wake = () => {
+        wake = null;
+        if (timer !== null) clearTimeout(timer);
+        resolve();
+      };
     }));
   }
 
@@ -221,7 +226,10 @@
     FS.mount(FS.filesystems.IDBFS, {}, FOLDER);
     module.addRunDependency('storage');
     FS.syncfs(true, (error) => {
-      if (error) page.storageError = String(error);
+      if (error) {
+        page.storageError = String(error);
+        if (module.page) say('This browser does not keep the game (' + error + '): it is lost when the page closes.');
+      }
       FS.chdir(FOLDER);
       module.removeRunDependency('storage');
     });
@@ -274,6 +282,7 @@
     const url = URL.createObjectURL(new Blob([contents], { type: 'text/plain' }));
     link.href = url;
     link.click();
+    canvas.focus();
     setTimeout(() => { URL.revokeObjectURL(url); link.href = '#'; }, 1000);
   }
 

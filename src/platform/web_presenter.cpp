@@ -41,7 +41,8 @@ EM_JS(void, web_show, (const uint8_t* rgba), { Module['page'].show(HEAPU8.subarr
 
 // web_sleep(what, milliseconds) lets the browser run until the page's
 // promise settles: what 0 is a wait of up to the time that an event ends
-// early (0 ms: one turn of the browser), 1 the storage brought up to date.
+// early (0 ms: one turn of the browser, -1: no time limit), 1 the storage
+// brought up to date.
 // The program's end (exit) while it runs on after the sleep is its normal
 // end, not an error.
 EM_JS(void, web_sleep, (int what, int milliseconds), {
@@ -148,10 +149,11 @@ void page_refresh() {
 }
 
 // page_wait(milliseconds) shows the picture and sleeps until the page has
-// an event or the time is up (0: one turn of the browser).
+// an event or the time is up (0: one turn of the browser; a negative time:
+// until an event).
 void page_wait(int milliseconds) {
     if (!std::equal(shown.begin(), shown.end(), &console::framebuffer[0][0])) present();
-    web_sleep(0, std::max(0, milliseconds));
+    web_sleep(0, milliseconds < 0 ? -1 : milliseconds);
     last_turn = emscripten_get_now();
     take_events();
 }
