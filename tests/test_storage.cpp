@@ -205,6 +205,52 @@ TEST_F(Storage, AShortTableAndADamagedGameAreBothNamedEachOnce) {
     EXPECT_EQ(text(4, 1, 52), "Damaged, built-in data used: level.dat aktuagam.tnl ");
 }
 
+TEST_F(Storage, ALevelTableWithARecordOutOfRangeIsNamedAndTheBuiltInOneUsed) {
+    // One record changed in the built-in table. A level's seconds and moves
+    // are never below 0 and at least 1 where its class uses them (seconds:
+    // B, C, D; moves: B); every depth is 1..14.
+    struct Case {
+        int record, value;
+        const char* reason;  // "" when the table is sound
+    };
+    const Case cases[] = {
+        {9, 20000, "record 9, the depth of A3, is 20000, not 1..14"},
+        {3, 0, "record 3, the depth of A1, is 0, not 1..14"},
+        {108, 15, "record 108, the depth of D9, is 15, not 1..14"},
+        {1, -1, "record 1, the seconds of A1, is -1, not 0..32767"},
+        {82, 0, "record 82, the seconds of D1, is 0, not 1..32767"},
+        {55, -600, "record 55, the seconds of C1, is -600, not 1..32767"},
+        {29, 0, "record 29, the moves of B1, is 0, not 1..32767"},
+        {56, -1, "record 56, the moves of C1, is -1, not 0..32767"},
+        {9, 14, ""},
+        {1, 32767, ""},
+        {29, 1, ""},
+        {83, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.record) + " = " + std::to_string(c.value));
+        std::vector<int16_t> records = built_in_file_records(LEVEL_FILE);
+        records[c.record - 1] = static_cast<int16_t>(c.value);
+        const std::string bytes = encode_records(records);
+        write_file(LEVEL_FILE, bytes);
+        testing::internal::CaptureStderr();
+        start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read_file(LEVEL_FILE), bytes) << "the file itself is left as it is";
+        show_notices(false);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(err.find("level.dat"), std::string::npos) << err;
+            EXPECT_EQ(read_level_record(c.record), c.value);
+        } else {
+            EXPECT_NE(err.find(std::string("level.dat is damaged (") + c.reason + ")"), std::string::npos) << err;
+            EXPECT_EQ(read_level_record(c.record), built_in_record(LEVEL_FILE, c.record));
+            EXPECT_EQ(text(4, 1, 40), "Damaged, built-in data used: level.dat  ");
+        }
+        record_file::close_all();
+        forget_storage_faults();
+    }
+}
+
 TEST_F(Storage, AShortSettingsFileIsCompletedFromTheBuiltInSettings) {
     // Three records kept (orientation and colours); the level, the play
     // mode and the language must not read as 0 (level 0, automatic play,

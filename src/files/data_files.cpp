@@ -163,6 +163,21 @@ void open_table_file(int channel, const char* name) {
     record_file::set_image(channel, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
 }
 
+// check_level_table() reads the level table as it stands (the file, or the
+// built-in table standing in for it) and names it as damaged when a record
+// is out of range: the built-in table is then used in memory, the file
+// itself left as it is.
+void check_level_table() {
+    int16_t records[LEVEL_RECORDS];
+    for (int i = 0; i < LEVEL_RECORDS; ++i) records[i] = read_level_record(i + 1);
+    std::string reason;
+    if (level_records_valid(records, reason)) return;
+    const DefaultFile* file = find_default_file(LEVEL_FILE);
+    if (!file) return;
+    note_damaged_file(LEVEL_FILE, reason);
+    record_file::set_image(CH_LEVELS, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
+}
+
 // complete_short_file(channel, name) gives a file that is written to (the
 // settings) and was cut short its missing records from the built-in file,
 // so a lost setting never reads as 0; the file is reported as damaged.
@@ -354,6 +369,38 @@ bool mend_en_passant_square(int16_t* records, std::string& note) {
 // command can choose: 3 x (9 x letter + digit) - 2 for A1 .. D9.
 bool level_value_valid(int value) { return value >= 1 && value <= 106 && (value + 2) % 3 == 0; }
 
+// level_records_valid(records, reason): level L (1, 4, .. 106) holds its
+// seconds in record L, its moves in L + 1 and its depth in L + 2. An
+// iteration of depth d searches to ply d + 3, and the search's stacks end
+// at ply 17, so 14 is the deepest; a deeper one would never end its
+// iterations. The A levels (up to 25) use neither seconds nor moves; the
+// C and D levels use no moves.
+bool level_records_valid(const int16_t* records, std::string& reason) {
+    constexpr int deepest = MAX_PLY - 4;
+    for (int value = 1; value <= LEVEL_RECORDS; value += 3) {
+        const int letter = (value - 1) / 27, digit = (value - 1) % 27 / 3 + 1;
+        const std::string name = std::string(1, static_cast<char>('A' + letter)) + static_cast<char>('0' + digit);
+        struct Field {
+            const char* what;
+            int lowest, highest;
+        };
+        const Field fields[3] = {
+            {"seconds", letter == 0 ? 0 : 1, INT16_MAX},
+            {"moves", letter == 1 ? 1 : 0, INT16_MAX},
+            {"depth", 1, deepest},
+        };
+        for (int k = 0; k < 3; ++k) {
+            const int v = records[value - 1 + k];
+            if (v >= fields[k].lowest && v <= fields[k].highest) continue;
+            reason = "record " + std::to_string(value + k) + ", the " + fields[k].what + " of " + name + ", is " +
+                     std::to_string(v) + ", not " + std::to_string(fields[k].lowest) + ".." +
+                     std::to_string(fields[k].highest);
+            return false;
+        }
+    }
+    return true;
+}
+
 // position_from_records(records): the list entries are stored as code,
 // square, move count; PieceEntry holds square, move count, code.
 bool load_standard_position() {
@@ -456,6 +503,7 @@ void open_data_files() {
     // Step 3. The files that stay open for the whole run.
     open_data_file(CH_GAME, GAME_FILE, 2);
     open_table_file(CH_LEVELS, LEVEL_FILE);
+    check_level_table();
     open_table_file(CH_COORDINATES, COORDINATE_FILE);
     open_data_file(CH_BOOK, BOOK_FILE, 2);
 }

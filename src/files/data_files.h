@@ -154,6 +154,13 @@ bool mend_en_passant_square(int16_t* records, std::string& note);
 // A1..D9 (1, 4, .. 106).
 bool level_value_valid(int value);
 
+// level_records_valid(records, reason) checks the 108 records of a level
+// file against what a level can mean: a depth of 1..14 for every level,
+// seconds and moves never below 0, and at least 1 where the level's class
+// uses them (the seconds of B, C and D levels, the moves of B levels).
+// false with a reason naming the first record out of range.
+bool level_records_valid(const int16_t* records, std::string& reason);
+
 // position_from_records(records) copies the 228 records of a position file
 // into the board, the piece lists and the depth-0 entries of the game
 // state; position_to_records(records) writes the same parts back out.
