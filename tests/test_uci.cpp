@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,7 +91,6 @@ TEST(UciProtocol, BadInputIsAnsweredWithInfoStringAndIgnored) {
         {"setoption name OwnBook value maybe", "info string OwnBook needs true or false, not maybe"},
         {"setoption name Level value E5", "info string Level needs GUI or one of A1 .. D9, not E5"},
         {"setoption Level", "info string setoption needs: setoption name NAME [value VALUE]"},
-        {"setoption name BookFile value /nonexistent/book", "info string BookFile: cannot read /nonexistent/book; the book stays as it was"},
     };
     for (const Case& c : cases) {
         const auto out = session({c.line, "isready"});
@@ -172,6 +172,44 @@ TEST(UciProtocol, ABookFileThatIsNoBookLeavesTheBuiltInOne) {
     write_file("d4.teo", encode_records({1, 3454, 10, 0}));
     const auto own = session({"setoption name BookFile value d4.teo", "position startpos", "go depth 1"});
     EXPECT_EQ(last_bestmove(own), "d2d4") << joined(own);
+}
+
+TEST(UciProtocol, ABookFileThatCannotBeReadWhollyLeavesTheBookAsItWas) {
+    // Records are numbered in 16 bits: 32767 records of 2 bytes are the
+    // longest book. A file is read one byte past that and no further.
+    TempDir dir;
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    std::string longest = encode_records({1, 3454, 10, 0});
+    longest.resize(2 * 32767, '\0');
+    write_file("longest.teo", longest);
+    write_file("too-long.teo", longest + '\0');
+    write_file("empty.teo", "");
+    struct Case {
+        const char* path;
+        const char* reason;  // "" when the file is taken as the book
+    };
+    const Case cases[] = {
+        {"folder", "it is a folder"},
+        {"/dev/zero", "more than the 65534 bytes a book can have"},
+        {"too-long.teo", "more than the 65534 bytes a book can have"},
+        {"empty.teo", "it is empty"},
+        {"/nonexistent/book", "No such file or directory"},
+        {"longest.teo", ""},
+    };
+    for (const Case& c : cases) {
+        const auto out = session({std::string("setoption name BookFile value ") + c.path, "position startpos",
+                                  "go depth 1", "isready"});
+        if (*c.reason == '\0') {
+            EXPECT_EQ(count_starting(out, "info string BookFile"), 0) << joined(out);
+            EXPECT_EQ(last_bestmove(out), "d2d4") << joined(out);
+            continue;
+        }
+        EXPECT_EQ(count_starting(out, "info string BookFile"), 1) << joined(out);
+        EXPECT_EQ(out[0], std::string("info string BookFile: cannot read ") + c.path + " (" + c.reason +
+                              "); the book stays as it was");
+        EXPECT_EQ(count_starting(out, "info string book move"), 1) << joined(out);
+        EXPECT_EQ(out.back(), "readyok");
+    }
 }
 
 TEST(UciLevels, AGameLevelSearchesToItsDepthWhateverTheClock) {

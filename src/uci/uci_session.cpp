@@ -2,13 +2,15 @@
 // the options, and the answers, one flushed line each.
 #include "uci/uci_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -43,6 +45,10 @@ constexpr int level_value_of(int letter, int digit) { return 3 * (9 * letter + d
 // The book's root node.
 constexpr int16_t BOOK_ROOT = 1;
 
+// The longest book: 32767 records of 2 bytes, the most a 16-bit record
+// number reaches.
+constexpr size_t BOOK_LONGEST = 2 * 32767;
+
 // ---- types ----
 
 // A full move list in the middle of a search: the game ends the program
@@ -58,6 +64,7 @@ std::string lower(std::string text);
 [[noreturn]] void throw_full_list(bool);
 bool king_can_be_taken();
 bool is_start_position(const std::string& fen);
+bool read_book_file(const std::string& path, std::string& bytes, std::string& reason);
 void open_built_in(int channel, const char* name);
 
 // ---- functions ----
@@ -89,6 +96,53 @@ bool is_start_position(const std::string& fen) {
     if (a.size() < 4) return false;
     for (int i = 0; i < 4; ++i)
         if (a[i] != b[i]) return false;
+    return true;
+}
+
+// read_book_file(path, bytes, reason) reads a book file whole into bytes.
+// A book's records are numbered in 16 bits, so no book is longer than
+// BOOK_LONGEST bytes: the file is read that far and one byte more, which
+// tells a file too large (or endless, as a device can be) from a book.
+// false with a reason for a file that cannot be opened or read, a folder,
+// one too large, or one too short to hold the root node's count.
+bool read_book_file(const std::string& path, std::string& bytes, std::string& reason) {
+    // Nothing may hold the session: not the open of a FIFO without a
+    // writer, nor a read of a pipe or a terminal with nothing to read
+    // (that read fails at once, and the file is refused).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    bytes.assign(BOOK_LONGEST + 1, '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = errno == EAGAIN || errno == EWOULDBLOCK ? "nothing to read at once" : std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    if (got > BOOK_LONGEST) {
+        reason = "more than the " + std::to_string(BOOK_LONGEST) + " bytes a book can have";
+        return false;
+    }
+    if (got < 2) {
+        reason = got == 0 ? "it is empty" : "it holds no whole record";
+        return false;
+    }
     return true;
 }
 
@@ -258,17 +312,11 @@ void UciSession::load_book(const std::string& path) {
         book_usable_ = book_node_sound(BOOK_ROOT);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        info_string("BookFile: cannot read " + path + "; the book stays as it was");
+    std::string bytes, reason;
+    if (!read_book_file(path, bytes, reason)) {
+        info_string("BookFile: cannot read " + path + " (" + reason + "); the book stays as it was");
         return;
     }
-    if (!in.is_open() || bytes.size() < 2) {
-        info_string("BookFile: cannot read " + path + "; the book stays as it was");
-        return;
-    }
-    const std::string old = bytes;
     record_file::open_memory(CH_BOOK, 2, bytes);
     if (!book_node_sound(BOOK_ROOT)) {
         info_string("BookFile: " + path + " is no book; the built-in book is used");
