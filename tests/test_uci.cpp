@@ -77,16 +77,15 @@ TEST(UciProtocol, BadInputIsAnsweredWithInfoStringAndIgnored) {
         const char* answer;
     };
     const Case cases[] = {
-        {"go depth 1", "info string go: no position yet"},
         {"frobnicate now", "info string unknown command: frobnicate"},
-        {"position", "info string position needs startpos or fen"},
+        {"position", "info string position refused: it needs startpos or fen"},
         {"position startpos moves e2e5", "info string position refused: illegal move e2e5"},
         {"position startpos moves E2E4", "info string position refused: illegal move E2E4"},
         {"position startpos moves e7e5", "info string position refused: illegal move e7e5"},
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string position refused: "},
         {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "info string position refused: "},
         {"position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "info string position refused: the side not to move is in check"},
-        {"position startpos junk", "info string position: unexpected junk"},
+        {"position startpos junk", "info string position refused: unexpected junk"},
         {"setoption name Hash value 16", "info string unknown option: Hash"},
         {"setoption name OwnBook value maybe", "info string OwnBook needs true or false, not maybe"},
         {"setoption name Level value E5", "info string Level needs GUI or one of A1 .. D9, not E5"},
@@ -100,11 +99,104 @@ TEST(UciProtocol, BadInputIsAnsweredWithInfoStringAndIgnored) {
     }
 }
 
-TEST(UciProtocol, GoWithBadLimitsIsIgnored) {
-    for (const char* line : {"go depth", "go movetime soon", "go sideways"}) {
-        const auto out = session({"position startpos", line, "isready"});
-        ASSERT_EQ(out.size(), 2u) << line << "\n" << joined(out);
-        EXPECT_EQ(out[0].rfind("info string go: ", 0), 0u) << out[0];
+TEST(UciProtocol, EveryGoIsAnsweredEvenWithNothingToSearch) {
+    // A go with limits that cannot be read, without a position, or after a
+    // refused position (the GUI no longer means the last good one) answers
+    // bestmove 0000 at once. Only a good position is searched again.
+    struct Case {
+        std::vector<std::string> lines;
+        const char* info;  // "" when the go searches
+    };
+    const std::string mated_black = "position fen 8/8/8/8/8/8/5k1p/7K w - - 0 1";
+    const Case cases[] = {
+        {{"go depth 1"}, "info string go: no position yet; bestmove 0000"},
+        {{"position startpos", "go depth"}, "info string go: depth needs a number; bestmove 0000"},
+        {{"position startpos", "go movetime soon"}, "info string go: movetime needs a number, not soon; bestmove 0000"},
+        {{"position startpos", "go sideways"}, "info string go: unknown word sideways; bestmove 0000"},
+        {{mated_black, "position startpos moves e2e5", "go depth 2"}, "info string go: the last position was refused"},
+        {{mated_black, "position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "go depth 1"}, "info string go: the last position was refused"},
+        {{mated_black, "position fen", "go depth 1"}, "info string go: the last position was refused"},
+        {{mated_black, "position fen moves e2e4", "go depth 1"}, "info string go: the last position was refused"},
+        {{mated_black, "position startpos junk", "go depth 1"}, "info string go: the last position was refused"},
+        {{"position fen", "position " + mated_black.substr(9), "go depth 2"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("isready");
+        const auto out = session(lines);
+        if (*c.info == '\0') {
+            EXPECT_EQ(last_bestmove(out), "h1h2") << joined(out);
+            continue;
+        }
+        ASSERT_GE(out.size(), 3u) << joined(out);
+        EXPECT_EQ(out.back(), "readyok") << joined(out);
+        EXPECT_EQ(out[out.size() - 3].rfind(c.info, 0), 0u) << joined(out);
+        EXPECT_EQ(out[out.size() - 2], "bestmove 0000") << joined(out);
+    }
+    // The refusal says what a go will do.
+    const auto refused = session({"position fen"});
+    EXPECT_EQ(joined(refused), "info string position refused: fen names no position; "
+                               "go answers bestmove 0000 until a position is taken\n");
+    // An infinite go without a position still answers only on stop.
+    const auto infinite = session({"go infinite", "isready", "stop", "isready"});
+    EXPECT_EQ(joined(infinite), "info string go: no position yet; bestmove 0000\nreadyok\nbestmove 0000\nreadyok\n");
+}
+
+TEST(UciProtocol, ALineIsTakenWholeOrRefusedWhole) {
+    // 13,103 half-moves of knights going out and back: the line is far
+    // longer than 64 KB and black is to move at its end.
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string moves;
+    for (int k = 0; k < 13103; ++k) moves += std::string(" ") + shuffle[k % 4];
+    const auto out = session({"setoption name OwnBook value false", "position startpos moves" + moves, "go depth 1"});
+    ASSERT_EQ(count_starting(out, "info string"), 0) << joined(out).substr(0, 2000);
+    const std::string best = last_bestmove(out);
+    ASSERT_EQ(best.size(), 4u) << joined(out);
+    EXPECT_TRUE(best[1] == '7' || best[1] == '8' || best == "f6g8" || best.substr(0, 2) == "f6") << best;
+
+    // A line past the longest is refused whole: a position leaves nothing
+    // to search, a go is answered, any other command is not carried out.
+    const std::string padding(UCI_LONGEST_LINE, ' ');
+    const auto refused = session({"position startpos", "position startpos moves e2e4" + padding, "go depth 1",
+                                  "go depth 1" + padding, "quit" + padding, "isready"});
+    EXPECT_EQ(joined(refused),
+              "info string position refused: a line longer than 1048576 bytes; go answers bestmove 0000 until a position is taken\n"
+              "info string go: the last position was refused; bestmove 0000\n"
+              "bestmove 0000\n"
+              "info string go refused: a line longer than 1048576 bytes; bestmove 0000\n"
+              "bestmove 0000\n"
+              "info string line refused: a line longer than 1048576 bytes, a quit command; nothing of it is done\n"
+              "readyok\n");
+    // The longest line is still taken.
+    const std::string longest = "position startpos moves e2e4";
+    const auto taken = session({longest + std::string(UCI_LONGEST_LINE - longest.size(), ' '), "go depth 1"});
+    EXPECT_EQ(count_starting(taken, "info string position refused"), 0) << joined(taken).substr(0, 500);
+    EXPECT_EQ(last_bestmove(taken).substr(1, 1) >= "5", true) << joined(taken);
+    // A game counts 32767 half-moves, no more.
+    std::string too_many;
+    for (int k = 0; k < 32768; ++k) too_many += std::string(" ") + shuffle[k % 4];
+    const auto counted = session({"position startpos moves" + too_many});
+    EXPECT_EQ(count_starting(counted, "info string position refused: more half-moves than a game can count (32767)"), 1)
+        << joined(counted).substr(0, 500);
+}
+
+TEST(UciProtocol, TheEndOfTheInputEndsEverySearch) {
+    // The input closed after the go (a GUI gone away): each search stops
+    // at once, as on "stop", and still answers with a legal move.
+    const std::string fen = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    for (const char* go : {"go depth 100", "go movetime 1000000000", "go", "go mate 40", "go searchmoves e1g1 d2d3",
+                           "go infinite", "go wtime 100000000 btime 100000000"}) {
+        SCOPED_TRACE(go);
+        ListInput input({fen, go}, true);
+        std::vector<std::string> out;
+        UciSession s(input, [&out](const std::string& line) { out.push_back(line); });
+        const auto begun = std::chrono::steady_clock::now();
+        s.run();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        EXPECT_LT(ms, 30000.0);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << joined(out);
+        EXPECT_NE(out.back(), "bestmove 0000") << joined(out);
     }
 }
 
@@ -113,14 +205,6 @@ TEST(UciProtocol, SearchmovesAndMateAreNotKeptButTheSearchAnswers) {
     EXPECT_EQ(count_starting(out, "info string go: not kept: searchmoves mate; every move is searched"), 1)
         << joined(out);
     EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
-}
-
-TEST(UciProtocol, RefusedPositionKeepsTheLastGoodOne) {
-    // After the refused command the engine still answers for the position
-    // before it, where the white king's only move takes the pawn.
-    const auto out = session({"position fen 8/8/8/8/8/8/5k1p/7K w - - 0 1", "position startpos moves e2e5", "go depth 2"});
-    const std::string move = last_bestmove(out);
-    EXPECT_EQ(move, "h1h2") << joined(out);
 }
 
 TEST(UciProtocol, NoLegalMoveIsAnsweredWith0000) {
@@ -571,22 +655,65 @@ TEST(UciProgram, QuitDuringASearchEndsTheProgram) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
 }
 
-TEST(UciProgram, TheEndOfTheInputEndsTheProgram) {
+TEST(UciProgram, TheEndOfTheInputEndsTheProgramAndEverySearch) {
     TempDir dir;
     {
-        // Idle, and during an infinite search (which still answers).
         Engine idle(dir.path());
         idle.close_input();
         EXPECT_EQ(idle.exit_status(PATIENCE_MS), 0);
-        Engine searching(dir.path());
-        searching.send("position startpos moves d2d4");
-        searching.send("go infinite");
-        usleep(100 * 1000);
-        searching.close_input();
-        EXPECT_EQ(searching.until("bestmove", PATIENCE_MS).rfind("bestmove ", 0), 0u);
-        EXPECT_EQ(searching.exit_status(PATIENCE_MS), 0);
+    }
+    // Each search, however long it was asked to be, ends with its answer
+    // when the input ends, as on "stop" (the times are printed side by side).
+    auto answer_ms = [&](const std::string& go, bool by_stop) {
+        Engine engine(dir.path());
+        engine.send("position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+        engine.send(go);
+        usleep(200 * 1000);
+        const auto asked = std::chrono::steady_clock::now();
+        if (by_stop) {
+            engine.send("stop");
+        } else {
+            engine.close_input();
+        }
+        const std::string best = engine.until("bestmove", PATIENCE_MS);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << go;
+        EXPECT_NE(best, "bestmove 0000") << go;
+        if (!by_stop) {
+            EXPECT_EQ(engine.exit_status(PATIENCE_MS), 0) << go;
+        }
+        return ms;
+    };
+    for (const char* go : {"go depth 100", "go movetime 1000000000", "go", "go mate 40", "go searchmoves e1g1 d2d3",
+                           "go infinite"}) {
+        const double at_end = answer_ms(go, false);
+        const double at_stop = answer_ms(go, true);
+        std::printf("%-26s answered %.1f ms after the input's end, %.1f ms after stop\n", go, at_end, at_stop);
     }
     EXPECT_EQ(folder_entries(dir.path()), 0);
+}
+
+TEST(UciProgram, ALineOfAnyLengthIsTakenWholeOrRefusedWhole) {
+    TempDir dir;
+    Engine engine(dir.path());
+    // Far more than 64 KB, taken whole: 13,103 half-moves, black to move.
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string moves;
+    for (int k = 0; k < 13103; ++k) moves += std::string(" ") + shuffle[k % 4];
+    engine.send("setoption name OwnBook value false");
+    engine.send("position startpos moves" + moves);
+    engine.send("go depth 1");
+    const std::string best = engine.until("bestmove");
+    ASSERT_EQ(best.rfind("bestmove ", 0), 0u) << best;
+    EXPECT_TRUE(best[10] == '7' || best[10] == '8' || best.substr(9, 2) == "f6") << best;
+    // Past the longest line: refused whole, and the go after it answered.
+    engine.send("position startpos moves e2e4" + std::string(UCI_LONGEST_LINE, ' ') + "e7e5");
+    engine.send("go depth 1");
+    EXPECT_EQ(engine.until("info string position refused"),
+              "info string position refused: a line longer than 1048576 bytes; go answers bestmove 0000 until a position is taken");
+    EXPECT_EQ(engine.until("bestmove"), "bestmove 0000");
+    engine.send("quit");
+    EXPECT_EQ(engine.exit_status(PATIENCE_MS), 0);
 }
 
 TEST(UciProgram, AReaderThatGoesAwayEndsTheProgram) {

@@ -229,16 +229,51 @@ bool UciSession::handle_line(const std::string& line) {
 // run() carries out the lines that came during a search first, then the
 // input's, until "quit" or the input's end.
 void UciSession::run() {
-    std::string line;
     while (!quit_) {
+        InputLine next;
         if (!waiting_.empty()) {
-            line = waiting_.front();
+            next = waiting_.front();
             waiting_.pop_front();
-        } else if (!input_.next_line(line, true)) {
+        } else if (input_.next_line(next.text, true)) {
+            next.refused = input_.refused();
+        } else {
             break;
         }
-        handle_line(line);
+        if (next.refused) {
+            refuse_line(next.text);
+        } else {
+            handle_line(next.text);
+        }
     }
+}
+
+// refuse_line(head) answers a line too long to take, of which head is the
+// start: it is not carried out, not even in part. A refused position
+// leaves no position to search, as any refused position does; a refused
+// go is answered, since the GUI waits for its answer.
+void UciSession::refuse_line(const std::string& head) {
+    const size_t start = head.find_first_not_of(" \t\n\v\f\r");
+    const size_t end = start == std::string::npos ? start : head.find_first_of(" \t\n\v\f\r", start);
+    const std::string command = end == std::string::npos ? "" : head.substr(start, end - start);
+    const std::string what = "a line longer than " + std::to_string(UCI_LONGEST_LINE) + " bytes";
+    if (command == "position") {
+        refuse_position(what);
+    } else if (command == "go") {
+        info_string("go refused: " + what + "; bestmove 0000");
+        output_("bestmove 0000");
+    } else {
+        info_string("line refused: " + what + (command.empty() ? "" : ", a " + command + " command") +
+                    "; nothing of it is done");
+    }
+}
+
+// refuse_position(reason) answers a position command that is not taken:
+// until the next position is taken, a go answers "bestmove 0000" rather
+// than search a position the GUI no longer means.
+void UciSession::refuse_position(const std::string& reason) {
+    info_string("position refused: " + reason + "; go answers bestmove 0000 until a position is taken");
+    has_position_ = false;
+    position_refused_ = true;
 }
 
 // command_uci(): who the engine is, its options, and uciok.
@@ -360,7 +395,8 @@ bool UciSession::set_position(const Position& position, std::string& error) {
 }
 
 // command_position(words): "startpos" or "fen F", then "moves M ...". A
-// position the rules refuse is ignored: the last good one stays.
+// position that cannot be read or that the rules refuse is not taken, and
+// the one before it is given up too: the GUI means neither any more.
 void UciSession::command_position(const std::vector<std::string>& words) {
     Position next;
     size_t i = 0;
@@ -373,42 +409,83 @@ void UciSession::command_position(const std::vector<std::string>& words) {
         if (fields == 4) next.fen += " 0 1";
         if (fields == 5) next.fen += " 1";
     } else {
-        info_string("position needs startpos or fen");
+        refuse_position("it needs startpos or fen");
+        return;
+    }
+    if (!words.empty() && words[0] == "fen" && next.fen.empty()) {
+        refuse_position("fen names no position");
         return;
     }
     if (i < words.size()) {
         if (words[i] != "moves") {
-            info_string("position: unexpected " + words[i]);
+            refuse_position("unexpected " + words[i]);
             return;
         }
         next.moves.assign(words.begin() + static_cast<long>(i) + 1, words.end());
     }
+    // The game counts its half-moves in 16 bits.
+    const std::string too_many = "more half-moves than a game can count (" + std::to_string(INT16_MAX) + ")";
+    if (next.moves.size() > static_cast<size_t>(INT16_MAX)) {
+        refuse_position(too_many);
+        return;
+    }
     std::string error;
     if (!set_position(next, error)) {
-        info_string("position refused: " + error);
-        if (has_position_) set_position(position_, error);
+        refuse_position(error);
+        return;
+    }
+    if (half_move_count < 0) {
+        refuse_position(too_many);
         return;
     }
     position_ = next;
     has_position_ = true;
+    position_refused_ = false;
+}
+
+// answer_without_search(reason, wait) answers a go that has no position to
+// search, or that cannot be read: "bestmove 0000", after "stop" when the
+// go asked for an infinite search or a ponder search.
+void UciSession::answer_without_search(const std::string& reason, bool wait) {
+    info_string(reason + "; bestmove 0000");
+    if (wait) {
+        searching_ = true;
+        stop_ = false;
+        wait_for_stop();
+        searching_ = false;
+    }
+    output_("bestmove 0000");
+}
+
+// wait_for_stop() takes the input's lines until "stop", "ponderhit",
+// "quit" or the input's end.
+void UciSession::wait_for_stop() {
+    std::string line;
+    while (!stop_) {
+        if (!input_.next_line(line, true)) break;
+        take_input_line(line, input_.refused());
+    }
 }
 
 // command_go(words): one search of the position, answered with bestmove.
 void UciSession::command_go(const std::vector<std::string>& words) {
-    // Step 1. A position to search and limits that make sense.
-    if (!has_position_) {
-        info_string("go: no position yet");
-        return;
-    }
+    // Step 1. Limits that make sense and a position to search; a go that
+    // has neither is answered all the same, as the GUI waits for it.
     GoRequest request;
     std::string error;
     if (!parse_go(words, request, error)) {
-        info_string(error);
+        answer_without_search(error, false);
+        return;
+    }
+    const bool infinite = request.infinite || request.ponder;
+    if (!has_position_) {
+        answer_without_search(position_refused_ ? "go: the last position was refused" : "go: no position yet",
+                              infinite);
         return;
     }
     if (!request.ignored.empty()) info_string("go: not kept: " + request.ignored + "; every move is searched");
     if (!set_position(position_, error)) {
-        info_string("go: " + error);
+        answer_without_search("go: " + error, infinite);
         return;
     }
 
@@ -427,7 +504,6 @@ void UciSession::command_go(const std::vector<std::string>& words) {
 
     // Step 3. The search; "stop" and "quit" come through poll_input.
     searching_ = true;
-    waiting_for_stop_ = plan.wait_for_stop;
     stop_ = false;
     UciSearch search(plan, [this] { return poll_input(); }, output_);
     UciAnswer answer;
@@ -450,11 +526,7 @@ void UciSession::command_go(const std::vector<std::string>& words) {
     }
 
     // Step 4. An infinite search answers only when told to stop.
-    std::string line;
-    while (plan.wait_for_stop && !stop_) {
-        if (!input_.next_line(line, true)) break;
-        take_input_line(line);
-    }
+    if (plan.wait_for_stop) wait_for_stop();
     searching_ = false;
 
     // Step 5. The answer; a level's clock is charged as the game charges it.
@@ -467,8 +539,13 @@ void UciSession::command_go(const std::vector<std::string>& words) {
     set_position(position_, error);
 }
 
-// take_input_line(line) deals with a line that came during a search.
-void UciSession::take_input_line(const std::string& line) {
+// take_input_line(line, refused) deals with a line that came during a
+// search; a refused one waits to be answered in its turn.
+void UciSession::take_input_line(const std::string& line, bool refused) {
+    if (refused) {
+        waiting_.push_back({line, true});
+        return;
+    }
     const std::vector<std::string> words = split_words(line);
     if (words.empty()) return;
     if (words[0] == "stop" || words[0] == "ponderhit") {
@@ -478,7 +555,7 @@ void UciSession::take_input_line(const std::string& line) {
     } else if (words[0] == "isready") {
         output_("readyok");
     } else {
-        waiting_.push_back(line);
+        waiting_.push_back({line, false});
     }
 }
 
@@ -486,10 +563,11 @@ void UciSession::take_input_line(const std::string& line) {
 // stop.
 bool UciSession::poll_input() {
     std::string line;
-    while (!stop_ && input_.next_line(line, false)) take_input_line(line);
-    // The input's end stops a search that only "stop" would end; any other
-    // search gives its answer first, and then the session ends.
-    if (input_.ended() && waiting_for_stop_) stop_ = true;
+    while (!stop_ && input_.next_line(line, false)) take_input_line(line, input_.refused());
+    // The input's end stops every search, as "stop" does: no one is left
+    // to wait for its answer, which is given all the same, and then the
+    // session ends.
+    if (input_.ended()) stop_ = true;
     return stop_;
 }
 

@@ -55,19 +55,29 @@ private:
     bool set_position(const Position& position, std::string& error);
     void load_book(const std::string& path);
     void info_string(const std::string& text);
-    void take_input_line(const std::string& line);
+    void take_input_line(const std::string& line, bool refused);
+    void refuse_line(const std::string& head);
+    void refuse_position(const std::string& reason);
+    void answer_without_search(const std::string& reason, bool wait);
+    void wait_for_stop();
+
+    // A line of the input: a command, or the head of one too long to take.
+    struct InputLine {
+        std::string text;
+        bool refused = false;
+    };
 
     UciInput& input_;
     Output output_;
-    std::deque<std::string> waiting_;  // lines that came during a search
+    std::deque<InputLine> waiting_;  // lines that came during a search
     bool has_position_ = false;
+    bool position_refused_ = false;  // the last position command was refused
     Position position_;
     bool own_book_ = true;
     bool book_usable_ = true;
     int level_value_ = 0;      // 0: the GUI's limits
     int used_seconds_[2] = {0, 0};  // the game levels' clocks: white, black
     bool searching_ = false;
-    bool waiting_for_stop_ = false;  // the search in hand answers only on "stop"
     bool stop_ = false;
     bool quit_ = false;
 };
