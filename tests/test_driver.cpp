@@ -12,6 +12,7 @@
 
 #include "control/book_screen.h"
 #include "control/computer_turn.h"
+#include "control/game_over.h"
 #include "control/move_entry.h"
 #include "engine/book.h"
 #include "engine/driver.h"
@@ -35,8 +36,8 @@ namespace {
 
 // ---- helpers ----
 
-// Level values: A1 1, A2 4, A3 7, A5 13; B1 28, B4 37, B7 46; C1 55; D3 88.
-constexpr int A1 = 1, A2 = 4, A3 = 7, A5 = 13, B1 = 28, B4 = 37, C1 = 55, D3 = 88;
+// Level values: A1 1, A2 4, A3 7, A5 13, A6 16; B1 28, B4 37, B7 46; C1 55; D3 88.
+constexpr int A1 = 1, A2 = 4, A3 = 7, A5 = 13, A6 = 16, B1 = 28, B4 = 37, C1 = 55, D3 = 88;
 
 // code("e2e4") is the move code.
 using chess_test::code;
@@ -329,6 +330,34 @@ TEST_F(DriverTest, MoveIsShownRecordedAndItsClocksStored) {
     EXPECT_EQ(game_record(5), 0);
     EXPECT_EQ(read_setting(SET_WHITE_CLOCK), 1);
     EXPECT_EQ(white_clock, 1);
+}
+
+// The queen's side stands nine pawns up and has shuffled its king between
+// e1 and d2: Kd2 would repeat the position a third time, and the game would
+// end in a draw there. The search's best move without the history is Kd2;
+// with it the computer plays on. The same position seen only twice before
+// is no draw yet, and Kd2 stays the choice.
+TEST_F(DriverTest, AMoveThatEndsTheGameInADrawIsNotPlayedFromAWinningPosition) {
+    use_game_listener();
+    level = A6;
+    const std::vector<std::string> shuffle = {"D6E5", "D2E1", "E5D6", "E1D2", "D6E5", "D2E1", "E5D6"};
+    for (const size_t played : {shuffle.size() - 4, shuffle.size()}) {
+        set_position("8/8/3k4/8/8/8/Q2K4/8 b - - 0 1");
+        mark_empty_entries_moved();
+        restart_history();
+        for (size_t m = 0; m < played; ++m) ASSERT_EQ(play_move_text(shuffle[m]), 1) << shuffle[m];
+        commit_ply();
+        computer_move();
+        const int h = half_move_count;
+        if (played < shuffle.size()) {
+            EXPECT_EQ(game_record(3 * h), code("e1d2"));
+        } else {
+            EXPECT_NE(game_record(3 * h), code("e1d2"));
+            EXPECT_EQ(game_record(3 * h) / 100, sq("e1"));  // still a king move
+            EXPECT_GT(std::atoi(row(20).c_str() + 12), 800) << row(20);
+            EXPECT_EQ(game_draw_history().keys.size(), played + 2);
+        }
+    }
 }
 
 TEST_F(DriverTest, MateInTwoAndMatedInOneAreAnnounced) {

@@ -416,6 +416,48 @@ TEST(UciSearch, MateInTwoIsScoredAndShown) {
     EXPECT_NE(joined(mated).find("pv g7f6 c4f7"), std::string::npos) << joined(mated);
 }
 
+// A root move that completes a draw by the rules scores the draw's 0, in
+// place of what the search below it makes of the position: a side that
+// stands better plays another move, one with nothing better takes the draw,
+// and a mate is a mate even on the hundredth quiet half-move.
+TEST(UciSearch, ARootMoveThatEndsTheGameInADrawScoresZero) {
+    struct Case {
+        const char* position;
+        const char* go;
+        const char* bestmove;  // "" when any move but avoided will do
+        const char* avoided;   // "" when none
+        const char* score;     // the last score shown
+    };
+    const Case cases[] = {
+        // Kd2 would repeat the position a third time.
+        {"fen 8/8/3k4/8/8/8/Q2K4/8 b - - 0 1 moves d6e5 d2e1 e5d6 e1d2 d6e5 d2e1 e5d6", "depth 6", "e1e2",
+         "e1d2", "cp 898"},
+        // Only a capture goes on past the fifty moves: the rook for the
+        // pawn, still an exchange up. Without the rule, Ra7 is best.
+        {"fen 4k3/8/2p5/3b4/8/8/8/R1R1K3 w - - 99 80", "depth 5", "c1c6", "", "cp 193"},
+        {"fen 4k3/8/2p5/3b4/8/8/8/R1R1K3 w - - 98 80", "depth 5", "a1a7", "", "cp 558"},
+        // A queen with nothing to capture: every move draws.
+        {"fen 8/8/3k4/8/8/8/8/Q3K3 w - - 99 80", "depth 4", "", "", "cp 0"},
+        // The mate on the hundredth half-move ends the game first.
+        {"fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 99 80", "depth 3", "a1a8", "", "mate 1"},
+    };
+    for (const Case& c : cases) {
+        const auto out = session({std::string("position ") + c.position, std::string("go ") + c.go});
+        const std::string best = last_bestmove(out);
+        if (*c.bestmove != '\0') {
+            EXPECT_EQ(best, c.bestmove) << c.position << "\n" << joined(out);
+        }
+        if (*c.avoided != '\0') {
+            EXPECT_NE(best, c.avoided) << c.position;
+        }
+        std::string last_score;
+        for (const std::string& line : out)
+            if (line.find(" score ") != std::string::npos) last_score = line;
+        EXPECT_NE(last_score.find(std::string(" score ") + c.score + " "), std::string::npos)
+            << c.position << "\n" << joined(out);
+    }
+}
+
 // The start position is the game's new game (no list entry moved) and a
 // FEN is set up as the position editor leaves one (empty entries moved), so
 // both fronts search alike: the figures are those of tarnolis search.

@@ -72,6 +72,7 @@ public:
     void iteration_begins(int depth) override;
     void root_move_begins(int index) override;
     void new_best(int index, int score) override;
+    const DrawHistory* draw_history() override;
     bool key_pressed() override;
     void store_play_mode() override;
     void move_chosen(int index, int seconds) override;
@@ -79,6 +80,9 @@ public:
     void mate_announced(int moves) override;
     void mated_announced(int moves) override;
     void no_move(bool in_check) override;
+
+private:
+    DrawHistory history_;  // the game so far, for the search in hand
 };
 
 // ---- variables ----
@@ -167,6 +171,12 @@ void GameListener::new_best(int index, int score) {
     print_move_at(BEST_ROW, index);
     locate_and_print(SCORE_ROW, VALUE_COLUMN, number_text(score) + "   ");
     show_thinking();
+}
+
+// draw_history(): the positions of the game so far.
+const DrawHistory* GameListener::draw_history() {
+    history_ = game_draw_history();
+    return &history_;
 }
 
 // key_pressed(): one poll of the keyboard; the key is consumed.

@@ -46,12 +46,6 @@ std::vector<PastPosition> positions;  // the game's positions, oldest first
 
 // ---- functions ----
 
-// resets_count(detail) tells whether a move of that detail is a capture or
-// a pawn move: only a piece's plain move (0) and castling (7, 8) are not.
-bool resets_count(int detail) {
-    return !(detail == 0 || detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING);
-}
-
 // show_result(row, message) blanks the row from column 55 and shows the
 // message there.
 void show_result(int row, int message) {
@@ -73,22 +67,30 @@ void restart_history() {
 void note_position(int detail) {
     while (!positions.empty() && positions.back().half_moves >= half_move_count) positions.pop_back();
     const bool follows = !positions.empty() && positions.back().half_moves == half_move_count - 1;
-    const int quiet = resets_count(detail) || !follows ? 0 : positions.back().quiet + 1;
+    const int quiet = resets_fifty_move_count(detail) || !follows ? 0 : positions.back().quiet + 1;
     positions.push_back(PastPosition{half_move_count, position_key(), quiet});
+}
+
+// game_draw_history() takes the keys of the positions noted and the quiet
+// half-moves of the last; a position reached some other way has no history
+// but itself.
+DrawHistory game_draw_history() {
+    if (positions.empty() || positions.back().half_moves != half_move_count) restart_history();
+    DrawHistory history;
+    history.keys.reserve(positions.size());
+    for (const PastPosition& p : positions) history.keys.push_back(p.key);
+    history.quiet_half_moves = positions.back().quiet;
+    return history;
 }
 
 // announce_game_end() judges the position on the board by the rules and
 // the game's positions so far.
 bool announce_game_end() {
-    // Step 1. The position must be the last one noted; a position reached
-    // some other way has no history but itself.
-    if (positions.empty() || positions.back().half_moves != half_move_count) restart_history();
-    std::vector<std::string> keys;
-    keys.reserve(positions.size());
-    for (const PastPosition& p : positions) keys.push_back(p.key);
+    // Step 1. The game's positions up to the one on the board.
+    const DrawHistory history = game_draw_history();
 
     // Step 2. How the game stands.
-    const GameEnd end = game_end(keys, positions.back().quiet);
+    const GameEnd end = game_end(history.keys, history.quiet_half_moves);
     if (end == GameEnd::none) return false;
 
     // Step 3. Say so.

@@ -4,6 +4,8 @@
 // too little material to mate are shown as draws. Each ends automatic play.
 #pragma once
 
+#include "engine/driver.h"
+
 // restart_history() makes the position on the board the first of the
 // game's positions (a new game, a loaded or edited start position).
 void restart_history();
@@ -13,6 +15,10 @@ void restart_history();
 // position whose half-move count is not above the last one's replaces the
 // positions from there on (a take-back replays the game up to it).
 void note_position(int detail);
+
+// game_draw_history() is the game's positions up to the one on the board,
+// as the computer's search weighs the draws it could walk into.
+DrawHistory game_draw_history();
 
 // announce_game_end() looks at the position on the board: when the game
 // has ended it shows how on rows 26 and 27 of the side panel, turns play

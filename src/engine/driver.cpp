@@ -10,6 +10,7 @@
 #include "engine/evaluate.h"
 #include "files/data_files.h"
 #include "platform/sys_clock.h"
+#include "state/game_end.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 
@@ -31,6 +32,9 @@ constexpr int WHOLE_GAME_SHARE = 120;
 // score +- this.
 constexpr int WINDOW = 100;
 
+// The score of a move that ends the game in a draw.
+constexpr int16_t DRAW_SCORE = 0;
+
 // Scores at or beyond these announce a forced mate.
 constexpr int MATE_ANNOUNCED = 31990;
 
@@ -44,11 +48,19 @@ constexpr int16_t STOP_KEY = 3;   // a key was pressed
 SearchListener silent_listener;            // listens to nothing
 SearchListener* installed_listener = nullptr;
 
+// The root moves of the search in hand that end the game in a draw, by
+// code and detail (the four promotions share a code).
+std::vector<MoveRecord> drawing_moves;
+
 // ---- prototypes ----
 
 SearchListener& listener();
 int16_t level_entry(int offset);
 int16_t root_search(int16_t alpha, int16_t beta, int index, int depth);
+bool completes_draw(int index, const DrawHistory& history);
+void find_drawing_moves(int count, const DrawHistory* history);
+bool is_drawing_move(int index);
+int16_t root_value(int16_t alpha, int16_t beta, int index, int depth);
 void move_to_front(int index);
 bool legal_at_root(int index);
 int first_legal_root_move();
@@ -73,6 +85,70 @@ int16_t root_search(int16_t alpha, int16_t beta, int index, int depth) {
         -search(static_cast<int16_t>(-beta), static_cast<int16_t>(-alpha), static_cast<int16_t>(depth - 1)));
     unmake_move(index);
     return v;
+}
+
+// completes_draw(i, history) tells whether root move i, legal, ends the
+// game in a draw by the rules: a third repetition, the hundredth half-move
+// without a capture or a pawn move, or too little material to mate; a move
+// that mates ends the game with the mate instead. The judgement generates
+// moves one ply up, so the move list's tops and the mobility sums are
+// kept and put back: the search that follows sees what it would have seen.
+bool completes_draw(int index, const DrawHistory& history) {
+    int16_t saved_mobility[MAX_PLY];
+    int16_t saved_first[MAX_PLY];
+    for (int p = 0; p < MAX_PLY; ++p) {
+        saved_mobility[p] = mobility[p];
+        saved_first[p] = ply_first_move[p];
+    }
+    const int16_t saved_top = move_list_top;
+    const int16_t saved_last = last_move_index;
+
+    const int mover = side_to_move;
+    const int detail = move_list[index].detail;
+    make_move(index);
+    bool draw = false;
+    if (is_square_attacked(pieces_of(mover)[0].square, -mover) == 0) {
+        std::vector<std::string> keys = history.keys;
+        keys.push_back(position_key());
+        const int quiet = resets_fifty_move_count(detail) ? 0 : history.quiet_half_moves + 1;
+        const GameEnd end = game_end(keys, quiet);
+        draw = end == GameEnd::repetition || end == GameEnd::fifty_moves || end == GameEnd::insufficient_material;
+    }
+    unmake_move(index);
+
+    for (int p = 0; p < MAX_PLY; ++p) {
+        mobility[p] = saved_mobility[p];
+        ply_first_move[p] = saved_first[p];
+    }
+    move_list_top = saved_top;
+    last_move_index = saved_last;
+    return draw;
+}
+
+// find_drawing_moves(count, history) notes which of the count root moves
+// complete a draw in the game of that history (none without one).
+void find_drawing_moves(int count, const DrawHistory* history) {
+    drawing_moves.clear();
+    if (history == nullptr) return;
+    for (int i = 0; i < count; ++i)
+        if (completes_draw(i, *history)) drawing_moves.push_back(move_list[i]);
+}
+
+// is_drawing_move(i) tells whether root move i was found to complete a draw.
+bool is_drawing_move(int index) {
+    for (const MoveRecord& move : drawing_moves)
+        if (move.code == move_list[index].code && move.detail == move_list[index].detail) return true;
+    return false;
+}
+
+// root_value(alpha, beta, i, depth) is root move i's value: the search's,
+// or the draw's 0 for a move that ends the game in a draw. The program
+// declares such a draw itself once the move is made, so the value below it
+// never comes to pass; with 0 a side that stands better plays on.
+int16_t root_value(int16_t alpha, int16_t beta, int index, int depth) {
+    if (!is_drawing_move(index)) return root_search(alpha, beta, index, depth);
+    pv[1][1] = 0;  // the game ends after the move: no line follows it
+    return DRAW_SCORE;
 }
 
 // move_to_front(i) puts root move i at index 0; the moves before it move
@@ -184,14 +260,18 @@ int16_t time_budget_for_level() {
 // iteration depth the root moves in their list order, the first with the
 // aspiration window (searched again on a fail low or high), the others with
 // a null window above the best score and searched again with an open
-// window when they beat it; a confirmed new best moves to index 0.
+// window when they beat it; a confirmed new best moves to index 0. A root
+// move that completes a draw by the rules, in the game the listener names,
+// is given the draw's score in place of a search.
 RootResult search_root(const RootLimits& limits) {
     RootResult found;
     search_nodes = 0;
     search_stop = 0;
     const double start = sys_clock::elapsed();
 
-    // Step 1. The root moves, from index 0 on.
+    // Step 1. The game so far, which may look at the position, and the root
+    // moves, from index 0 on.
+    const DrawHistory* history = listener().draw_history();
     ply_first_move[0] = 0;
     move_list_top = 0;
     generate_moves(1);
@@ -202,6 +282,9 @@ RootResult search_root(const RootLimits& limits) {
         found.seconds = sys_clock::elapsed() - start;
         return found;
     }
+
+    // Step 2a. The moves that end the game in a draw by the rules.
+    find_drawing_moves(count, history);
 
     // Step 3. The iterations.
     // A depth below 1 (a damaged level file) still searches one iteration,
@@ -250,7 +333,7 @@ RootResult search_root(const RootLimits& limits) {
             listener().root_move_begins(i);
 
             // Step 3.3.5. The move.
-            int16_t v = root_search(alpha, beta, i, d);
+            int16_t v = root_value(alpha, beta, i, d);
             if (search_stop == STOP_NOW) break;
 
             if (i == 0) {
@@ -258,9 +341,9 @@ RootResult search_root(const RootLimits& limits) {
                 // again on the side it left; its value is the new alpha
                 // whatever it is.
                 if (v < alpha) {
-                    v = root_search(NO_SCORE, v, i, d);
+                    v = root_value(NO_SCORE, v, i, d);
                 } else if (v >= beta) {
-                    v = root_search(v, KING_TAKEN, i, d);
+                    v = root_value(v, KING_TAKEN, i, d);
                 }
                 if (search_stop == STOP_NOW) break;
                 // A move whose reply takes the king is illegal: it sets
@@ -278,7 +361,7 @@ RootResult search_root(const RootLimits& limits) {
                 const int16_t old = alpha;
                 alpha = v;
                 beta = KING_TAKEN;
-                v = root_search(alpha, beta, i, d);
+                v = root_value(alpha, beta, i, d);
                 if (search_stop == STOP_NOW) {
                     alpha = old;
                     break;

@@ -11,10 +11,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/search.h"  // search_nodes, the node count of a search
 
 // ---- types ----
+
+// The game so far as the rules of the draws see it: the keys
+// (position_key()) of the positions played, the one to move from last, and
+// the half-moves since the last capture or pawn move. The root search gives
+// a move that completes a draw by these rules the draw's score.
+struct DrawHistory {
+    std::vector<std::string> keys;
+    int quiet_half_moves = 0;
+};
 
 // What a search tells the world around it, in the order it happens. Every
 // method has an empty default, so a listener overrides only what it needs.
@@ -55,6 +66,11 @@ public:
     // moves (it may have been cut short by a stop); score is the best so
     // far, move_list[0] the best move.
     virtual void iteration_ends(int /*depth*/, int /*score*/) {}
+
+    // draw_history() is the game that led to the position searched, or
+    // nullptr when there is none to go by: then no root move is taken for
+    // a draw. It is asked once, before the first iteration.
+    virtual const DrawHistory* draw_history() { return nullptr; }
 
     // key_pressed() polls for a key without waiting; true (the key consumed)
     // stops the search.

@@ -127,6 +127,10 @@ std::string position_key() {
     return key;
 }
 
+bool resets_fifty_move_count(int detail) {
+    return !(detail == 0 || detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING);
+}
+
 // game_end(history, quiet) checks, in this order, for no legal move (mate
 // or stalemate), the third repetition, fifty moves and the material.
 GameEnd game_end(const std::vector<std::string>& history, int quiet_half_moves) {

@@ -53,6 +53,11 @@ std::string en_passant_field();
 // the side to move, the castling rights and the en passant capture.
 std::string position_key();
 
+// resets_fifty_move_count(detail) tells whether a move of that detail (a
+// capture, a pawn move, a promotion) starts the count of the fifty-move
+// rule again: only a piece's plain move (0) and castling do not.
+bool resets_fifty_move_count(int detail);
+
 // How a game has ended, or none.
 enum class GameEnd { none, checkmate, stalemate, repetition, fifty_moves, insufficient_material };
 

@@ -40,7 +40,12 @@ public:
     // nodes: the input, the deadlines and the node limit.
     bool should_stop();
 
+    // set_draw_history(history): the game that led to the position, which
+    // the search weighs the draws by (it must outlive the search).
+    void set_draw_history(const DrawHistory* history) { history_ = history; }
+
     // The listener's part.
+    const DrawHistory* draw_history() override { return history_; }
     void iteration_begins(int depth) override;
     void new_best(int index, int score) override;
     void iteration_ends(int depth, int score) override;
@@ -59,6 +64,7 @@ private:
     int depth_ = 0;
     bool stopped_ = false;
     std::string best_line_;  // the line of the last new best move
+    const DrawHistory* history_ = nullptr;
 };
 
 // uci_score(score) is the UCI text of a search score: "cp 35", "mate 2" (the

@@ -24,6 +24,7 @@
 #include "platform/record_file.h"
 #include "platform/sys_clock.h"
 #include "state/fen.h"
+#include "state/game_end.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "state/square.h"
@@ -65,6 +66,7 @@ std::string lower(std::string text);
 bool king_can_be_taken();
 bool is_start_position(const std::string& fen);
 bool read_book_file(const std::string& path, std::string& bytes, std::string& reason);
+int quiet_half_moves_of(const std::string& fen);
 void open_built_in(int channel, const char* name);
 
 // ---- functions ----
@@ -144,6 +146,14 @@ bool read_book_file(const std::string& path, std::string& bytes, std::string& re
         return false;
     }
     return true;
+// quiet_half_moves_of(fen) is the FEN's half-move clock, 0 when it has
+// none that reads as a number.
+int quiet_half_moves_of(const std::string& fen) {
+    const std::vector<std::string> fields = split_words(fen);
+    if (fields.size() < 5) return 0;
+    char* end = nullptr;
+    const long value = std::strtol(fields[4].c_str(), &end, 10);
+    return *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
 }
 
 // open_built_in(channel, name) opens the channel on the built-in contents
@@ -382,6 +392,8 @@ bool UciSession::set_position(const Position& position, std::string& error) {
         return false;
     }
     book_node = own_book_ && book_usable_ && is_start_position(fen) ? BOOK_ROOT : 0;
+    history_.keys.assign(1, position_key());
+    history_.quiet_half_moves = quiet_half_moves_of(fen);
     for (const std::string& text : position.moves) {
         int from = 0, to = 0, promotion = 0;
         if (!parse_coordinate_move(text, from, to, promotion) ||
@@ -389,6 +401,10 @@ bool UciSession::set_position(const Position& position, std::string& error) {
             error = "illegal move " + text;
             return false;
         }
+        const int detail = move_list[last_move_index].detail;
+        commit_ply();
+        history_.keys.push_back(position_key());
+        history_.quiet_half_moves = resets_fifty_move_count(detail) ? 0 : history_.quiet_half_moves + 1;
     }
     commit_ply();
     return true;
@@ -506,6 +522,7 @@ void UciSession::command_go(const std::vector<std::string>& words) {
     searching_ = true;
     stop_ = false;
     UciSearch search(plan, [this] { return poll_input(); }, output_);
+    search.set_draw_history(&history_);
     UciAnswer answer;
     try {
         answer = search.run(own_book_ && book_usable_ && !plan.wait_for_stop);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver.h"
 #include "uci/uci_input.h"
 #include "uci/uci_time.h"
 
@@ -73,6 +74,7 @@ private:
     bool has_position_ = false;
     bool position_refused_ = false;  // the last position command was refused
     Position position_;
+    DrawHistory history_;  // the positions of the game set up last
     bool own_book_ = true;
     bool book_usable_ = true;
     int level_value_ = 0;      // 0: the GUI's limits
