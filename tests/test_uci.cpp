@@ -333,37 +333,41 @@ TEST(UciTime, GoLimitsMapOntoTheLevelClasses) {
         bool white;
         LevelEntry level;
         int depth;
-        int64_t soft, hard;
+        int64_t soft, hard, iteration;
         bool wait;
     };
     const LevelEntry gui{};
     const Case cases[] = {
         // depth: a fixed-depth level, clamped to what the search allows.
-        {"depth 5", true, gui, 5, -1, -1, false},
-        {"depth 40", true, gui, DEEPEST_ITERATION, -1, -1, false},
-        {"depth 0", true, gui, 1, -1, -1, false},
+        {"depth 5", true, gui, 5, -1, -1, -1, false},
+        {"depth 40", true, gui, DEEPEST_ITERATION, -1, -1, -1, false},
+        {"depth 0", true, gui, 1, -1, -1, -1, false},
         // movetime: the whole time, less what the answer needs to get there.
-        {"movetime 100", true, gui, DEEPEST_ITERATION, 95, 95, false},
-        {"movetime 2000", false, gui, DEEPEST_ITERATION, 1950, 1950, false},
-        // A clock with movestogo: 3/8 of the share, at most 6 times that.
-        {"wtime 60000 btime 1000 movestogo 20", true, gui, DEEPEST_ITERATION, 1125, 6750, false},
-        {"wtime 1000 btime 8000 movestogo 1", false, gui, DEEPEST_ITERATION, 1000, 1800, false},
-        // A clock without it: the 120th part and the increment.
-        {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 200, 1200, false},
+        {"movetime 100", true, gui, DEEPEST_ITERATION, 95, 95, -1, false},
+        {"movetime 2000", false, gui, DEEPEST_ITERATION, 1950, 1950, -1, false},
+        // A clock with movestogo: 3/8 of the share, at most 4 times that;
+        // no new iteration past half the share.
+        {"wtime 60000 btime 1000 movestogo 20", true, gui, DEEPEST_ITERATION, 1125, 4500, 562, false},
+        {"wtime 1000 btime 8000 movestogo 1", false, gui, DEEPEST_ITERATION, 1000, 1800, 500, false},
+        // A clock without it: the 25th part of what is left above the
+        // reserve, and the increment.
+        {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 532, 2128, 266, false},
+        {"wtime 10000 btime 10000 winc 100 binc 100", false, gui, DEEPEST_ITERATION, 460, 1840, 230, false},
+        {"wtime 60000 btime 60000 winc 600 binc 600", true, gui, DEEPEST_ITERATION, 2760, 11040, 1380, false},
         // A move takes at most a quarter of the clock above its reserve (a
         // tenth, at least 200 ms) and the increment; within the reserve it
         // answers at once.
-        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 1, 1, false},
-        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 103, 150, false},
-        {"wtime 40 btime 40", true, gui, DEEPEST_ITERATION, 0, 1, false},
-        {"infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
-        {"wtime 1000 btime 1000 infinite", true, gui, DEEPEST_ITERATION, -1, -1, true},
+        {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 1, 1, 1, false},
+        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 108, 150, 54, false},
+        {"wtime 40 btime 40", true, gui, DEEPEST_ITERATION, 0, 1, 0, false},
+        {"infinite", true, gui, DEEPEST_ITERATION, -1, -1, -1, true},
+        {"wtime 1000 btime 1000 infinite", true, gui, DEEPEST_ITERATION, -1, -1, -1, true},
         // Levels of the game: A5 with depth 4 has no time limit but the
         // GUI's; D2 of 10 seconds, capped by the GUI's movetime.
-        {"", true, LevelEntry{13, 0, 0, 4}, 4, -1, -1, false},
-        {"movetime 500", true, LevelEntry{13, 0, 0, 4}, 4, -1, 475, false},
-        {"", true, LevelEntry{85, 10, 0, 14}, 14, 10000, 60000, false},
-        {"movetime 500", true, LevelEntry{85, 10, 0, 14}, 14, 475, 475, false},
+        {"", true, LevelEntry{13, 0, 0, 4}, 4, -1, -1, -1, false},
+        {"movetime 500", true, LevelEntry{13, 0, 0, 4}, 4, -1, 475, -1, false},
+        {"", true, LevelEntry{85, 10, 0, 14}, 14, 10000, 60000, -1, false},
+        {"movetime 500", true, LevelEntry{85, 10, 0, 14}, 14, 475, 475, -1, false},
     };
     for (const Case& c : cases) {
         GoRequest request;
@@ -380,6 +384,7 @@ TEST(UciTime, GoLimitsMapOntoTheLevelClasses) {
         EXPECT_EQ(plan.depth, c.depth) << c.go;
         EXPECT_EQ(plan.soft_ms, c.soft) << c.go;
         EXPECT_EQ(plan.hard_ms, c.hard) << c.go;
+        EXPECT_EQ(plan.iteration_ms, c.iteration) << c.go;
         EXPECT_EQ(plan.wait_for_stop, c.wait) << c.go;
     }
 }
@@ -409,8 +414,12 @@ TEST(UciSearch, MateInTwoIsScoredAndShown) {
         ++shown;
     }
     EXPECT_GE(shown, 1) << joined(mating);
-    EXPECT_EQ(count_starting(mating, "info depth 4 score mate 2 "), 1) << joined(mating);
-    // The other side sees its mate coming: mated after one move of its own.
+    // The iteration that finds the mate is the last: no deeper one finds a
+    // shorter mate.
+    EXPECT_EQ(count_starting(mating, "info depth 2 score mate 2 "), 1) << joined(mating);
+    EXPECT_EQ(count_starting(mating, "info depth 3"), 0) << joined(mating);
+    // The other side sees its mate coming, mated after one move of its own,
+    // and searches on to the depth asked.
     const auto mated = session({fen + " moves d5f6", "go depth 4"});
     EXPECT_EQ(count_starting(mated, "info depth 4 score mate -1 "), 1) << joined(mated);
     EXPECT_NE(joined(mated).find("pv g7f6 c4f7"), std::string::npos) << joined(mated);

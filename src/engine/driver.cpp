@@ -377,8 +377,11 @@ RootResult search_root(const RootLimits& limits) {
         }
         listener().iteration_ends(d, alpha);
 
-        // Step 3.4. Any stop ends the iterations.
+        // Step 3.4. Any stop ends the iterations; so does a forced mate for
+        // the mover when the limits ask for it (a deeper search finds no
+        // shorter one: it would have been found at a lower depth).
         if (search_stop > 0) break;
+        if (limits.stop_at_mate && alpha >= MATE_ANNOUNCED) break;
     }
 
     // Step 4. A move was found when the best score is above the score of a

@@ -108,6 +108,7 @@ struct RootLimits {
     int16_t depth = 1;        // deepest iteration (below 1: 1)
     int16_t time_budget = 0;  // seconds; ignored unless timed
     bool timed = false;       // the time checks apply
+    bool stop_at_mate = false;  // an iteration that finds a forced mate for the mover is the last
 };
 
 // What one root search found.

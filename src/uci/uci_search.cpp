@@ -115,8 +115,11 @@ void UciSearch::new_best(int index, int score) {
 }
 
 // iteration_ends(depth, score): the counters once the iteration is done.
+// Past the plan's time for beginning one, no further iteration starts: it
+// would take longer than all before it together.
 void UciSearch::iteration_ends(int depth, int) {
     say_("info depth " + std::to_string(depth) + " " + counters());
+    if (plan_.iteration_ms >= 0 && elapsed_ms() >= plan_.iteration_ms && search_stop == 0) search_stop = STOP_SOFT;
 }
 
 // key_pressed() is the driver's poll between root moves.
@@ -167,6 +170,7 @@ UciAnswer UciSearch::run(bool use_book) {
     RootLimits limits;
     limits.depth = static_cast<int16_t>(plan_.depth);
     limits.timed = false;
+    limits.stop_at_mate = true;
     RootResult found;
     try {
         found = search_root(limits);

@@ -34,9 +34,16 @@ constexpr int64_t LEAST_CLOCK_RESERVE = 200;
 // the increment), so that a run of long searches cannot empty the clock.
 constexpr int64_t CLOCK_MOVE_SHARE = 4;
 
+// A clock without moves to go: a move is planned to take this share of the
+// time left above the reserve (and the increment), and is cut off at this
+// many times its plan.
+constexpr int64_t CLOCK_SHARE = 25;
+constexpr int64_t CLOCK_HARD_FACTOR = 4;
+
 // ---- prototypes ----
 
 int64_t overhead(int64_t time);
+int64_t reserve(int64_t left);
 int64_t clock_cap(int64_t left, int64_t inc);
 int64_t period_budget(int64_t left, int64_t to_go);
 void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan);
@@ -48,12 +55,15 @@ bool is_move_word(const std::string& word);
 // may need.
 int64_t overhead(int64_t time) { return std::clamp(time / 20, LEAST_OVERHEAD, MOST_OVERHEAD); }
 
+// reserve(left) is the part of a clock that no search touches.
+int64_t reserve(int64_t left) { return std::max(left / CLOCK_RESERVE_SHARE, LEAST_CLOCK_RESERVE); }
+
 // clock_cap(left, inc) is the longest a move may take off a clock showing
 // left with inc added after each move: a quarter of the time above the
 // reserve, and the increment. Were every move to take all of it, the clock
 // would still only come down towards the reserve.
 int64_t clock_cap(int64_t left, int64_t inc) {
-    const int64_t spare = left - std::max(left / CLOCK_RESERVE_SHARE, LEAST_CLOCK_RESERVE);
+    const int64_t spare = left - reserve(left);
     const int64_t cap = std::min(spare, spare / CLOCK_MOVE_SHARE + inc);
     return std::max<int64_t>(cap, 1);
 }
@@ -79,6 +89,7 @@ void cap_by_gui(const GoRequest& request, bool white_to_move, SearchPlan& plan) 
     if (cap < 0) return;
     plan.hard_ms = std::max<int64_t>(plan.hard_ms < 0 ? cap : std::min(plan.hard_ms, cap), 1);
     if (plan.soft_ms >= 0) plan.soft_ms = std::min(plan.soft_ms, plan.hard_ms);
+    if (plan.iteration_ms >= 0) plan.iteration_ms = std::min(plan.iteration_ms, plan.hard_ms);
 }
 
 // is_move_word(word) tells whether a word looks like a move in long
@@ -186,20 +197,24 @@ SearchPlan plan_search(const GoRequest& request, bool white_to_move, const Level
         // Step 3. The GUI's time per move: the whole of it.
         plan.soft_ms = request.movetime;
     } else if (left >= 0) {
-        // Step 4. A clock: a control period with movestogo, else the whole
-        // game, whose share takes the increment in.
+        // Step 4. A clock: a control period with movestogo, else a share of
+        // the time left above the reserve, and the increment. A search
+        // that has used half of it begins no new iteration, so that its
+        // moves take about that share each; one iteration may run up to
+        // four times the share before it is cut off.
         if (request.movestogo > 0) {
             plan.soft_ms = period_budget(left, request.movestogo);
         } else {
-            plan.soft_ms = left / WHOLE_GAME_SHARE + inc;
+            plan.soft_ms = std::max<int64_t>(left - reserve(left), 0) / CLOCK_SHARE + inc;
         }
-        plan.hard_ms = HARD_FACTOR * plan.soft_ms;
+        plan.iteration_ms = plan.soft_ms / 2;
+        plan.hard_ms = CLOCK_HARD_FACTOR * plan.soft_ms;
     }
 
     // Step 5. Never past the GUI's limits (an infinite search has none).
     if (!plan.wait_for_stop) cap_by_gui(request, white_to_move, plan);
     if (plan.wait_for_stop) {
-        plan.soft_ms = plan.hard_ms = -1;
+        plan.soft_ms = plan.hard_ms = plan.iteration_ms = -1;
     }
     return plan;
 }

@@ -33,6 +33,7 @@ struct SearchPlan {
     int depth = 1;             // deepest iteration
     int64_t soft_ms = -1;      // past this, the iteration in hand is the last
     int64_t hard_ms = -1;      // past this, the search stops at once
+    int64_t iteration_ms = -1;  // past this, no new iteration begins
     int64_t nodes = -1;        // stop at once past this many nodes
     bool wait_for_stop = false;  // answer only after "stop" (infinite, ponder)
 };
@@ -51,8 +52,8 @@ bool parse_go(const std::vector<std::string>& words, GoRequest& request, std::st
 // plan for one search. With level value 0 the GUI's limits map onto the
 // level classes: depth as a fixed-depth level (clamped to what the search
 // allows), movetime as time per move, a clock with movestogo as a control
-// period and a clock without it as the whole game, the increment counted
-// in. With a level chosen, the level's own rule applies (used_seconds is
+// period and a clock without it as a share of the time left, the increment
+// counted in; on a clock no iteration begins past half the share. With a level chosen, the level's own rule applies (used_seconds is
 // the time the mover has spent in this game, moves_done its completed
 // moves), and the GUI's clock caps it.
 SearchPlan plan_search(const GoRequest& request, bool white_to_move, const LevelEntry& entry,
