@@ -12,6 +12,7 @@
 // stops the tool with a message naming the file and line, and nothing is
 // written.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,14 @@ constexpr int BOOK_DEPTH = 16;
 constexpr int BOOK_SHARE_DIVISOR = 20;
 // Record numbers are signed 16-bit integers.
 constexpr int BOOK_MAX_RECORD = INT16_MAX;
+// A move whose score (for the side that makes it) is this low loses by
+// force, and one this far below the best move of its node throws away too
+// much: the book keeps both only to follow an opponent who plays them.
+constexpr int BOOK_LOSING_SCORE = -150;
+constexpr int BOOK_DROP_MARGIN = 80;
+// Among the moves kept, a move this many centipawns below the best weighs
+// half as much for each of its lines.
+constexpr int BOOK_HALVING_SCORE = 25;
 
 // The Unicode code points of the code page 437 characters 128..255.
 constexpr char32_t CP437_HIGH[128] = {
@@ -95,6 +104,8 @@ struct BookMove {
     int lines;                        // lines passing through the move
     int counted;                      // of them, the lines that count for its weight
     std::unique_ptr<BookNode> next;   // the node after the move
+    bool scored = false;              // a score of book_scores.txt is known
+    int score = 0;                    // its score for the side that makes it
 };
 struct BookNode {
     std::vector<BookMove> moves;      // in order of first appearance, later of weight
@@ -143,9 +154,11 @@ bool message_used(int number);
 std::string to_cp437(const std::string& utf8, const std::string& place);
 std::vector<uint8_t> build_message_file(const std::string& dir, const MessageFile& file);
 int parse_book_square(const std::string& token, size_t at);
-void derive_weights(const std::vector<int>& lines, std::vector<int>& weights);
+void derive_weights(const std::vector<double>& shares, std::vector<int>& weights);
+std::map<std::string, int> read_book_scores(const std::string& dir);
 std::vector<int> node_weights(const BookNode& node);
 std::vector<uint8_t> build_book(const std::string& dir);
+void check_start_material(const std::vector<OutputFile>& files);
 std::string generated_source(const std::vector<OutputFile>& files);
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
@@ -360,18 +373,18 @@ int parse_book_square(const std::string& token, size_t at) {
     return 10 * (rank - '1' + 2) + (file - 'a' + 1);
 }
 
-// derive_weights(lines, weights) shares the node's total weight of 10 out
-// in proportion to the lines through each move, each move keeping at
-// least 1 (largest remainders first). At most 10 moves may be given.
-void derive_weights(const std::vector<int>& lines, std::vector<int>& weights) {
-    int total = 0;
-    for (int count : lines) total += count;
-    const size_t n = lines.size();
+// derive_weights(shares, weights) shares the node's total weight of 10 out
+// in proportion to the shares of the moves, each move keeping at least 1
+// (largest remainders first). At most 10 moves may be given.
+void derive_weights(const std::vector<double>& shares, std::vector<int>& weights) {
+    double total = 0;
+    for (double share : shares) total += share;
+    const size_t n = shares.size();
     std::vector<double> exact(n);
     weights.assign(n, 0);
     int sum = 0;
     for (size_t j = 0; j < n; ++j) {
-        exact[j] = static_cast<double>(BOOK_WEIGHT_TOTAL) * lines[j] / total;
+        exact[j] = static_cast<double>(BOOK_WEIGHT_TOTAL) * shares[j] / total;
         weights[j] = std::max(1, static_cast<int>(exact[j]));
         sum += weights[j];
     }
@@ -392,11 +405,16 @@ void derive_weights(const std::vector<int>& lines, std::vector<int>& weights) {
 }
 
 // node_weights(node) gives the weights of a node's moves, which stand in
-// order of their counted lines. The moves played in at least a twentieth of
-// the node's counted lines (the ten most played at most) share the weight
-// of 10; every other move weighs 0: the book knows it only to follow an
-// opponent who plays it. A node that only follow-only lines pass through
-// weighs 0 throughout, so the computer searches there.
+// order of their counted lines. The candidates are the moves played in at
+// least a twentieth of the node's counted lines (the ten most played at
+// most). Of them, a move that loses by force (scored at -150 or below for
+// its side) or scores more than 80 below the node's best candidate is
+// dropped; the others share the weight of 10 by their lines, each line of a
+// move worth half as much for every 25 centipawns the move scores below the
+// best. A move without a score counts as good as the best. Every other move
+// weighs 0: the book knows it only to follow an opponent who plays it. A
+// node that only follow-only lines pass through, or whose candidates all
+// lose, weighs 0 throughout, so the computer searches there.
 std::vector<int> node_weights(const BookNode& node) {
     const size_t n = node.moves.size();
     int total = 0;
@@ -405,11 +423,52 @@ std::vector<int> node_weights(const BookNode& node) {
     while (chosen < n && chosen < static_cast<size_t>(BOOK_WEIGHT_TOTAL) && node.moves[chosen].counted > 0 &&
            node.moves[chosen].counted * BOOK_SHARE_DIVISOR >= total)
         ++chosen;
-    std::vector<int> counts, weights;
-    for (size_t j = 0; j < chosen; ++j) counts.push_back(node.moves[j].counted);
-    if (chosen > 0) derive_weights(counts, weights);
-    weights.resize(n, 0);
+    bool any_score = false;
+    int best = 0;
+    for (size_t j = 0; j < chosen; ++j) {
+        if (!node.moves[j].scored) continue;
+        best = any_score ? std::max(best, node.moves[j].score) : node.moves[j].score;
+        any_score = true;
+    }
+    std::vector<size_t> kept;
+    std::vector<double> shares;
+    for (size_t j = 0; j < chosen; ++j) {
+        const BookMove& move = node.moves[j];
+        const int score = move.scored ? move.score : best;
+        if (any_score && (score <= BOOK_LOSING_SCORE || score < best - BOOK_DROP_MARGIN)) continue;
+        kept.push_back(j);
+        shares.push_back(move.counted * std::pow(0.5, static_cast<double>(best - score) / BOOK_HALVING_SCORE));
+    }
+    std::vector<int> weights(n, 0), derived;
+    if (!kept.empty()) derive_weights(shares, derived);
+    for (size_t k = 0; k < kept.size(); ++k) weights[kept[k]] = derived[k];
     return weights;
+}
+
+// read_book_scores(dir) reads book_scores.txt: lines of moves from the
+// initial position and the last move's score; '#' starts a comment. A
+// missing file gives no scores.
+std::map<std::string, int> read_book_scores(const std::string& dir) {
+    const std::string source = "book_scores.txt";
+    std::map<std::string, int> scores;
+    std::ifstream probe(dir + "/" + source);
+    if (!probe) return scores;
+    std::vector<std::string> lines = split_lines(read_source(dir + "/" + source));
+    for (size_t n = 0; n < lines.size(); ++n) {
+        std::istringstream words(lines[n].substr(0, lines[n].find('#')));
+        std::vector<std::string> tokens;
+        for (std::string token; words >> token;) tokens.push_back(token);
+        if (tokens.empty()) continue;
+        char* end = nullptr;
+        const long score = std::strtol(tokens.back().c_str(), &end, 10);
+        if (tokens.size() < 2 || *end != '\0')
+            throw SourceError{where(source, static_cast<int>(n) + 1) + ": expected moves and a score"};
+        tokens.pop_back();
+        std::string key;
+        for (const std::string& token : tokens) key += (key.empty() ? "" : " ") + token;
+        scores[key] = static_cast<int>(score);
+    }
+    return scores;
 }
 
 // build_book(dir) merges the lines of the book source, each cut after
@@ -417,6 +476,7 @@ std::vector<int> node_weights(const BookNode& node) {
 std::vector<uint8_t> build_book(const std::string& dir) {
     const std::string source = "book.txt";
     std::vector<std::string> lines = split_lines(read_source(dir + "/" + source));
+    const std::map<std::string, int> scores = read_book_scores(dir);
     BookNode root;
 
     // Step 1. Merge every line into the tree, counting the lines through
@@ -429,6 +489,7 @@ std::vector<uint8_t> build_book(const std::string& dir) {
         BookNode* node = &root;
         int plies = 0;
         int counted = 1;
+        std::string line_so_far;  // the moves merged so far, as book_scores.txt names them
         while (words >> token) {
             if (token == "~" && plies == 0 && counted == 1) {
                 counted = 0;
@@ -439,12 +500,18 @@ std::vector<uint8_t> build_book(const std::string& dir) {
             if (from == 0 || to == 0 || from == to)
                 throw SourceError{place + ": \"" + token + "\" is no move like e2e4"};
             if (++plies > BOOK_DEPTH) continue;
+            line_so_far += (line_so_far.empty() ? "" : " ") + token;
             int code = from * 100 + to;
             auto found = std::find_if(node->moves.begin(), node->moves.end(),
                                       [code](const BookMove& move) { return move.code == code; });
             if (found == node->moves.end()) {
                 node->moves.push_back(BookMove{code, 0, 0, std::make_unique<BookNode>()});
                 found = node->moves.end() - 1;
+                const auto score = scores.find(line_so_far);
+                if (score != scores.end()) {
+                    found->scored = true;
+                    found->score = score->second;
+                }
             }
             ++found->lines;
             found->counted += counted;
@@ -488,6 +555,38 @@ std::vector<uint8_t> build_book(const std::string& dir) {
         }
     }
     return bytes;
+}
+
+// check_start_material(files) refuses a start position whose non-pawn
+// material and material balance (records 126 and 127) do not add up from
+// its board with the piece values of the evaluation tables: a change of
+// the values must be carried into the position.
+void check_start_material(const std::vector<OutputFile>& files) {
+    const std::vector<uint8_t>* position = nullptr;
+    const std::vector<uint8_t>* evaluation = nullptr;
+    for (const OutputFile& file : files) {
+        if (file.name == "zaklpos.tnl") position = &file.bytes;
+        if (file.name == "oceneni.tnl") evaluation = &file.bytes;
+    }
+    if (!position || !evaluation) return;
+    auto record = [](const std::vector<uint8_t>& bytes, int n) {
+        return static_cast<int>(static_cast<int16_t>(bytes[2 * (n - 1)] | (bytes[2 * (n - 1) + 1] << 8)));
+    };
+    constexpr int PIECE_VALUE_RECORD = 278;  // value of type 0; types 1..6 follow
+    int non_pawn = 0, balance = 0;
+    for (int cell = 0; cell < 120; ++cell) {
+        const int code = record(*position, cell + 1);
+        const int type = code < 0 ? -code : code;
+        if (type < 1 || type > 6) continue;
+        const int value = record(*evaluation, PIECE_VALUE_RECORD + type);
+        balance += code > 0 ? value : -value;
+        if (type != 1) non_pawn += value;
+    }
+    if (record(*position, 126) != non_pawn || record(*position, 127) != balance)
+        throw SourceError{"start_position.txt: non_pawn_material " + std::to_string(record(*position, 126)) +
+                          " and material " + std::to_string(record(*position, 127)) + " must be " +
+                          std::to_string(non_pawn) + " and " + std::to_string(balance) +
+                          " by the piece values of evaluation.txt"};
 }
 
 // generated_source(files) is the C++ source holding the default files.
@@ -541,6 +640,7 @@ int main(int argc, char** argv) {
         for (const IntegerFile& file : INTEGER_FILES) files.push_back({file.output, build_integer_file(dir, file)});
         for (const MessageFile& file : MESSAGE_FILES) files.push_back({file.output, build_message_file(dir, file)});
         files.push_back({"tarnolis.teo", build_book(dir)});
+        check_start_material(files);
         // The first lastpos.tnl, the editor's base position, is the standard position.
         for (size_t f = 0; f < files.size(); ++f)
             if (files[f].name == "zaklpos.tnl") {
