@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/default_files.h"
+#include "files/earlier_defaults.h"
 #include "files/messages.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
@@ -111,17 +112,40 @@ bool write_position_file(const char* name, const int16_t* records, std::string& 
     return replace_file(name, bytes, sizeof bytes, reason);
 }
 
+namespace {
+
+// holds_earlier_default(name, file) tells whether the data file on disk is
+// byte for byte a built-in default of an earlier version and not the
+// present one: nobody has changed it, so the present default replaces it.
+bool holds_earlier_default(const char* name, const DefaultFile& file) {
+    std::FILE* in = std::fopen(name, "rb");
+    if (!in) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(in);
+    const bool present = bytes.size() == file.size && std::memcmp(bytes.data(), file.bytes, file.size) == 0;
+    if (present || !is_earlier_default(name, bytes.data(), bytes.size())) return false;
+    std::fprintf(stderr, "tarnolis: %s holds the built-in contents of an earlier version; the present ones replace them\n",
+                 name);
+    return true;
+}
+
+}  // namespace
+
 // restore_default_file(name) writes the built-in contents of a data file
-// that is missing or empty; an empty file holds nothing that could be lost.
+// that is missing or empty (an empty file holds nothing that could be
+// lost), or that still holds an earlier version's default.
 // The file appears whole or not at all, so a start stopped half-way never
 // leaves a part of a file that the next start would take for the file.
 bool restore_default_file(const char* name) {
     struct stat info;
+    const DefaultFile* file = find_default_file(name);
     if (lstat(name, &info) == 0) {
         if (S_ISLNK(info.st_mode)) return false;  // not followed; named when it is opened
-        if (!S_ISREG(info.st_mode) || info.st_size > 0) return true;
+        if (!S_ISREG(info.st_mode)) return true;
+        if (info.st_size > 0 && !(file && holds_earlier_default(name, *file))) return true;
     }
-    const DefaultFile* file = find_default_file(name);
     if (!file) return false;
     std::string reason;
     const bool written = replace_file(name, file->bytes, file->size, reason);
