@@ -401,8 +401,8 @@ bool UciSession::set_position(const Position& position, std::string& error) {
             error = "illegal move " + text;
             return false;
         }
+        // The key is taken where the game takes it, just after the move.
         const int detail = move_list[last_move_index].detail;
-        commit_ply();
         history_.keys.push_back(position_key());
         history_.quiet_half_moves = resets_fifty_move_count(detail) ? 0 : history_.quiet_half_moves + 1;
     }
