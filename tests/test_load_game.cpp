@@ -3,6 +3,11 @@
 // games read back, a refused game leaving every file as it was).
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "control/load_game.h"
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
+#include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/san.h"
@@ -342,6 +348,75 @@ TEST_F(LoadCommand, ARefusedGameLeavesEveryFileAsItWas) {
     write_file("long.pgn", longest + "e4 *");
     ASSERT_EQ(load("long.pgn"), 0) << err();
     EXPECT_EQ(records(GAME_FILE).at(1), GAME_LAST_HALF_MOVE);
+}
+
+// load_stopped(folder, path, stop_at, writes) runs the load in a child
+// process in the folder, stopped before write number stop_at reaches the
+// system (never for 0), as a kill would stop it; writes is the number of
+// writes it asked for. The child's exit status comes back.
+constexpr int STOPPED = 9;
+int load_stopped(const std::string& folder, const std::string& path, int stop_at, int& writes) {
+    auto* counter = static_cast<int*>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *counter = 0;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(2);
+        record_file::set_write_fault([counter, stop_at](const std::string&, int) {
+            if (++*counter == stop_at) _exit(STOPPED);
+            return 0;
+        });
+        reset_game_state();
+        if (!freopen("/dev/null", "w", stdout)) _exit(2);
+        _exit(run_load_command(path, 1));
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    writes = *counter;
+    munmap(counter, sizeof(int));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(LoadCommand, ALoadStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
+    // Step 1. A folder with a game, and the whole load once: the new game
+    // and the number of writes it takes.
+    start_a_game();
+    const std::string base = dir_.path() + "/base";
+    ASSERT_EQ(run_command("mkdir base && cp *.tnl *.ini *.dat *.teo base/"), 0);
+    write_file("setup.fen", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\n");
+    const std::string fen = dir_.path() + "/setup.fen";
+    auto game_files = [](const std::string& folder) {
+        return read_file(folder + "/aktuagam.tnl") + "|" + read_file(folder + "/lastpos.tnl") + "|" +
+               read_file(folder + "/tarnolis.ini");
+    };
+    const std::string old_game = game_files(base);
+    ASSERT_EQ(run_command("cp -r base whole"), 0);
+    int writes = 0;
+    ASSERT_EQ(load_stopped(dir_.path() + "/whole", fen, 0, writes), 0);
+    const std::string new_game = game_files(dir_.path() + "/whole");
+    ASSERT_NE(new_game, old_game);
+    ASSERT_GE(writes, 4);
+
+    // Step 2. A stop before each write: the next start finds the old game
+    // or the new one, says nothing, and a kept copy is whole.
+    for (int stop = 1; stop <= writes; ++stop) {
+        SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of " + std::to_string(writes));
+        const std::string folder = dir_.path() + "/stop" + std::to_string(stop);
+        ASSERT_EQ(run_command("cp -r base '" + folder + "'"), 0);
+        int asked = 0;
+        ASSERT_EQ(load_stopped(folder, fen, stop, asked), STOPPED);
+        write_file(folder + "/none.keys", "");
+        EXPECT_EQ(run_command("cd '" + folder + "' && " + tarnolis_binary() +
+                              " --headless --keys none.keys > next.out 2> next.err"),
+                  0);
+        EXPECT_EQ(read_file(folder + "/next.err"), "");
+        const std::string found = game_files(folder);
+        EXPECT_TRUE(found == old_game || found == new_game);
+        const std::string copy = read_file(folder + "/aktuagam.tnl.before-load");
+        EXPECT_TRUE(copy.empty() || copy == read_file(base + "/aktuagam.tnl"));
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

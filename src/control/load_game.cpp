@@ -14,6 +14,7 @@
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
 #include "files/replace_game.h"
+#include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
@@ -129,22 +130,19 @@ bool read_whole(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
-// keep_copy(name, copy) writes the bytes of the file under a new name
-// beside it, whole; "" when the file is missing. The name of the copy, or
-// "" when none was made.
-std::string keep_copy(const char* name, const std::string& suffix) {
-    FILE* in = std::fopen(name, "rb");
-    if (!in) return "";
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(in);
-    std::fclose(in);
-    const std::string copy = std::string(name) + suffix;
-    std::string reason;
-    if (failed || !replace_file(copy.c_str(), bytes.data(), bytes.size(), reason)) return "";
-    return copy;
+// KEPT_SUFFIX names the copy of a file of the game a load replaces.
+constexpr const char* KEPT_SUFFIX = ".before-load";
+
+// keep_copy(name, made, error) writes the bytes of the file into a new file
+// beside NAME.before-load, under a passing name (in made; "" when there is
+// no such file to keep); false with the reason when the folder refuses.
+bool keep_copy(const char* name, std::string& made, std::string& error) {
+    made.clear();
+    std::string bytes, reason;
+    if (!record_file::read_regular_file(name, bytes)) return true;
+    if (record_file::write_new_file(std::string(name) + KEPT_SUFFIX, bytes, made, reason)) return true;
+    error = std::string("cannot keep the game it replaces (") + name + KEPT_SUFFIX + "): " + reason;
+    return false;
 }
 
 // replace_stored_game(game, error) puts the game in place of the stored
@@ -163,24 +161,40 @@ bool replace_stored_game(const GameToLoad& game, std::string& error) {
 
 // store_loaded_game(game, error) makes the game the folder's game. The
 // game it replaces is kept beside it as NAME.before-load (the set-up
-// position only when the new game changes it); the copies are made under
-// passing names first and take their names once the new game stands, so
-// a refused load leaves the folder as it was, earlier copies included.
+// position only when the new game changes it); the copies are written under
+// passing names first and take their names once the new game stands, so a
+// refused load leaves the folder as it was, earlier copies included. A
+// replacement that a stopped program committed is finished first, so the
+// copies are of the game the folder really held.
 bool store_loaded_game(const GameToLoad& game, std::string& error) {
-    const std::string suffix = ".before-load";
-    const std::string passing = ".loading";
-    std::vector<std::pair<std::string, std::string>> copies;  // passing name, final name
-    std::vector<const char*> kept{GAME_FILE};
+    // Step 1. What a stopped program left: its committed game, the passing
+    // copies of a stopped load.
+    finish_replaced_game();
+    std::vector<std::string> kept{GAME_FILE};
     if (game.set_up) kept.push_back(SET_UP_POSITION_FILE);
-    for (const char* name : kept) {
-        const std::string copy = keep_copy(name, suffix + passing);
-        if (!copy.empty()) copies.emplace_back(copy, std::string(name) + suffix);
+    std::vector<std::string> targets;
+    for (const std::string& name : kept) targets.push_back(name + KEPT_SUFFIX);
+    record_file::remove_temporary_files(targets);
+
+    // Step 2. The copies of the game replaced, under passing names.
+    std::vector<std::string> made;
+    bool copied = true;
+    for (const std::string& name : kept) {
+        std::string copy;
+        copied = copied && keep_copy(name.c_str(), copy, error);
+        made.push_back(copy);
     }
-    if (!replace_stored_game(game, error)) {
-        for (const auto& copy : copies) std::remove(copy.first.c_str());
+
+    // Step 3. The new game in one step; then the copies take their names.
+    if (!copied || !replace_stored_game(game, error)) {
+        for (const std::string& copy : made)
+            if (!copy.empty()) record_file::remove_file(copy);
         return false;
     }
-    for (const auto& copy : copies) std::rename(copy.first.c_str(), copy.second.c_str());
+    std::string reason;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (!made[i].empty()) record_file::rename_file(made[i], targets[i], reason);
+    record_file::sync_folder();
     return true;
 }
 
@@ -267,7 +281,6 @@ std::vector<int16_t> game_record_of(const GameToLoad& game) {
 
 // run_load_command(path, game_number) reads, plays through and stores.
 int run_load_command(const std::string& path, int game_number) {
-    finish_replaced_game();  // a game that a stopped program committed comes first
     std::string text, error;
     GameToLoad game;
     if (!read_whole(path, text, error) || !read_game_to_load(text, game_number, game, error)) {
