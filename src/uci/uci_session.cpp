@@ -146,6 +146,8 @@ bool read_book_file(const std::string& path, std::string& bytes, std::string& re
         return false;
     }
     return true;
+}
+
 // quiet_half_moves_of(fen) is the FEN's half-move clock, 0 when it has
 // none that reads as a number.
 int quiet_half_moves_of(const std::string& fen) {
