@@ -108,6 +108,7 @@ TEST(PgnReader, TextThatIsNoPgnIsRefusedNamingTheLine) {
         {"[Event]\n", "line 1: a tag pair needs a name and a value"},
         {"\n\n1. e4 @ e5", "line 3: the character '@' has no place in PGN"},
         {"1. e4 $ e5", "a '$' without its number"},
+        {"1. e4 e5 \x1A", "line 1: the character 0x1A has no place in PGN"},
         {"  \r\n ; only a comment\n", "it holds no game"},
         {"", "it holds no game"},
     };

@@ -8,6 +8,7 @@
 #include "control/pgn_reader.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "state/game_end.h"
@@ -251,7 +252,13 @@ bool read_pgn(const std::string& text, std::vector<PgnGame>& games, std::string&
             game.moves.push_back(symbol);
             open = in_movetext = true;
         } else {
-            return fail(r, std::string("the character '") + c + "' has no place in PGN", error);
+            const unsigned char byte = static_cast<unsigned char>(c);
+            char shown[16];
+            if (byte >= 32 && byte < 127)
+                std::snprintf(shown, sizeof shown, "'%c'", c);
+            else
+                std::snprintf(shown, sizeof shown, "0x%02X", byte);
+            return fail(r, std::string("the character ") + shown + " has no place in PGN", error);
         }
     }
     if (depth > 0) {
