@@ -1,6 +1,8 @@
 // The web page's front: the page starts the program in its folder of the
 // browser's storage, to play, or for one command whose output it shows or
 // offers for download ("pgn", "fen", "bench [DEPTH]").
+#include <sys/stat.h>
+
 #include <string>
 
 #include "control/pgn.h"
@@ -22,6 +24,9 @@ bool give_page_a_turn() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The page's file system starts with a mask that takes every permission
+    // from new files; the usual one lets them be read again.
+    umask(022);
     const std::string command = argc >= 2 ? argv[1] : "";
     if (command == "pgn") return run_pgn_command();
     if (command == "fen") return run_fen_command();

@@ -35,13 +35,11 @@ add_custom_command(
   VERBATIM)
 
 # ---- the program: the same core, the page's presenter instead of the
-# window and the PNG writer ----
+# window's files (sdl_*) and the PNG writer ----
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   src/state/*.cpp src/engine/*.cpp src/files/*.cpp src/control/*.cpp src/screen/*.cpp src/platform/*.cpp
   src/uci/*.cpp)
-list(REMOVE_ITEM WEB_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/platform/sdl_window.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/png.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/src/platform/(sdl_[^/]*|png)\\.cpp$")
 add_executable(tarnolis ${WEB_SOURCES} src/web_main.cpp
   ${CMAKE_BINARY_DIR}/generated/font_data.cpp
   ${CMAKE_BINARY_DIR}/generated/default_files.cpp)
