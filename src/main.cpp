@@ -201,8 +201,11 @@ int main(int raw_argc, char** raw_argv) {
         return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "perft") {
-        if (argc < 3 || argc > 4) return usage();
-        return run_perft_command(argv[2], argc == 4 ? argv[3] : START_FEN);
+        if (argc < 3) return usage();
+        // The FEN as one argument or as its fields, one argument each.
+        std::string fen;
+        for (int i = 3; i < argc; ++i) fen += (fen.empty() ? "" : " ") + std::string(argv[i]);
+        return run_perft_command(argv[2], argc >= 4 ? fen : START_FEN);
     }
     if (argc == 2 && std::string(argv[1]) == "pgn") return run_pgn_command();
     if (argc == 2 && std::string(argv[1]) == "fen") return run_fen_command();

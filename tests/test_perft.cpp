@@ -115,6 +115,23 @@ TEST(PerftCommand, PromotionsAreNamedInOrder) {
     EXPECT_NE(out.find("total 7\n"), std::string::npos) << out;
 }
 
+TEST(PerftCommand, TakesTheFenAsOneArgumentOrAsItsFields) {
+    TempDir dir;
+    int status = -1;
+    const std::string whole = run_and_read("perft 2 '4k3/1P6/8/8/8/8/8/K7 w - - 0 1'", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run_and_read("perft 2 4k3/1P6/8/8/8/8/8/K7 w - - 0 1", status), whole);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run_and_read("perft 2 4k3/1P6/8/8/8/8/8/K7 w - -", status), whole);
+    EXPECT_EQ(status, 0);
+    // Fields missing or left over are named as such.
+    for (const char* arguments : {"perft 2 4k3/1P6/8/8/8/8/8/K7 w", "perft 2 4k3/1P6/8/8/8/8/8/K7 w - - 0 1 x"}) {
+        EXPECT_EQ(run_and_read(arguments, status), "") << arguments;
+        EXPECT_EQ(status, 2) << arguments;
+        EXPECT_NE(read_file("err.txt").find("six fields"), std::string::npos) << read_file("err.txt");
+    }
+}
+
 TEST(PerftCommand, BadInputsFailWithAMessage) {
     TempDir dir;
     const char* bad[] = {

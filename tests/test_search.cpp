@@ -394,6 +394,10 @@ TEST(SearchCommand, PositionsMovesAndResults) {
         {"search 4 '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1'", "no move: stalemate"},
         {"search 9 'knb5/pb1p4/p1pP4/P1P5/8/8/8/7K b - -'", "no move: stalemate"},
         {"search 1 '8/P7/8/8/8/8/8/K6k w - - 0 1'", "bestmove a7a8q"},
+        // A FEN may come as its fields, one argument each, or in parts.
+        {"search 4 8/8/8/4k3/8/8/8/R3K3 w - -", "bestmove "},
+        {"search 2 4k3/1P6/8/8/8/8/8/K7 w - - 0 1 moves b7b8n e8e7", "bestmove "},
+        {"search 1 '8/P7/8/8/8/8/8/K6k w' - - 0 1", "bestmove a7a8q"},
     };
     for (const Case& c : cases) {
         int status = -1;
@@ -422,6 +426,8 @@ TEST(SearchCommand, BadArgumentsFailWithAMessage) {
         "search 2 '4k3/1P6/8/8/8/8/8/K7 w - - 0 1' moves b7b8n e8d7",
         "search 2 '4k3/8/8/8/8/8/8/K3R3 w - - 0 1'",
         "search 2 startpos moves e7e5",
+        "search 2 8/8/8/4k3/8/8/8/R3K3 w - - 0 1 e2e4",
+        "search 2 8/8/8/4k3/8/8/8/R3K3 w moves a1a2",
     };
     for (const char* arguments : bad) {
         int status = -1;

@@ -195,7 +195,14 @@ int run_search_command(const std::vector<std::string>& arguments) {
     }
     size_t next = 1;
     std::string where = "startpos";
-    if (next < arguments.size() && arguments[next] != "moves") where = arguments[next++];
+    // The position: startpos, or a FEN as one argument or as its fields.
+    if (next < arguments.size() && arguments[next] == "startpos") {
+        ++next;
+    } else if (next < arguments.size() && arguments[next] != "moves") {
+        where.clear();
+        for (; next < arguments.size() && arguments[next] != "moves"; ++next)
+            where += (where.empty() ? "" : " ") + arguments[next];
+    }
     std::string error;
     if (!set_up_position(where, error)) {
         std::fprintf(stderr, "tarnolis search: bad position \"%s\": %s\n", where.c_str(), error.c_str());
