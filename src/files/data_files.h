@@ -17,7 +17,11 @@ constexpr int CH_LEVELS = 5;      // level.dat
 constexpr int CH_COORDINATES = 6; // sour-xy.dat
 constexpr int CH_BOOK = 7;        // tarnolis.teo
 
-// File names (the message files are named in messages.h).
+// Message files hold this many records of this many bytes.
+constexpr int MESSAGE_COUNT = 119;
+constexpr int MESSAGE_LENGTH = 24;
+
+// File names (the message files by message_file_name, below).
 constexpr const char* EVALUATION_FILE = "oceneni.tnl";
 constexpr const char* STANDARD_POSITION_FILE = "zaklpos.tnl";
 constexpr const char* SET_UP_POSITION_FILE = "lastpos.tnl";
@@ -179,6 +183,13 @@ void evaluation_from_records(const int16_t* records);
 // load_default_evaluation_tables() fills the rule and value tables with the
 // built-in defaults (the contents of the default oceneni.tnl).
 void load_default_evaluation_tables();
+
+// The message file names by language: 0 Czech, 1 German, 2 English.
+const char* message_file_name(int language);
+
+// open_message_file(language) opens the language's file on channel 2
+// (any other value falls back to English).
+void open_message_file(int language);
 
 // open_data_files() opens the settings, reads the language (a value other
 // than 0..2 becomes English and is written back), opens its message file

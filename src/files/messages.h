@@ -1,21 +1,12 @@
-// The message files: numbered texts of 24 bytes in three languages.
+// The messages: numbered texts of 24 bytes in the language's message file.
 #pragma once
 
 #include <string>
 
-// Message files hold this many records of this many bytes.
-constexpr int MESSAGE_COUNT = 119;
-constexpr int MESSAGE_LENGTH = 24;
+#include "files/data_files.h"  // the message file's channel and size
 
 // The messages whose first characters are the piece letters of types 0..6.
 constexpr int FIRST_PIECE_LETTER_MESSAGE = 113;
-
-// The message file names by language: 0 Czech, 1 German, 2 English.
-const char* message_file_name(int language);
-
-// open_message_file(language) opens the language's file on channel 2
-// (any other value falls back to English).
-void open_message_file(int language);
 
 // message_text(n) is message n with trailing blanks removed.
 std::string message_text(int n);

@@ -1,7 +1,7 @@
 // The fixed frame of the screen: the top bar with its five fields, the side
 // panel box with its separators, the captions, the picture of the message
-// language, and the small text routines of the side panel (blanking rows,
-// the error signal, the help pages and the position information).
+// language, and the small text routines of the side panel (the error
+// signal, the help pages and the position information).
 #include "screen/frame.h"
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "platform/tone.h"
 #include "screen/layout.h"
 #include "screen/move_list.h"
+#include "screen/panel.h"
 #include "state/game_state.h"
 #include "state/square.h"
 
@@ -54,15 +55,6 @@ std::string top_bar_line(char left, char joint, char fill, char right) {
         text.push_back(joint);
     }
     text.append(18, fill);
-    text.push_back(right);
-    return text;
-}
-
-// panel_line(left, fill, right) builds one 28-character line of the side
-// panel, printed from column 53: a border, 26 inner columns, a border.
-std::string panel_line(char left, char fill, char right) {
-    std::string text(1, left);
-    text.append(PANEL_INSIDE, fill);
     text.push_back(right);
     return text;
 }
@@ -192,18 +184,6 @@ void draw_language_emblem() {
 
     // Step 3. The piece letters of the language.
     load_piece_letters();
-}
-
-// clear_panel_rows(first_row, last_row) blanks the inside of the side panel
-// on the rows first_row..last_row and redraws their two borders in the
-// frame colour; the caller's colour is kept. Nothing happens when
-// first_row > last_row.
-void clear_panel_rows(int first_row, int last_row) {
-    int found = console::colour();
-    console::set_colour(FRAME_COLOUR);
-    for (int row = first_row; row <= last_row; ++row)
-        print_at(row, PANEL_COLUMN, panel_line(VERTICAL, ' ', VERTICAL));
-    console::set_colour(found);
 }
 
 // signal_error() flashes message 105 on the prompt line three times with a

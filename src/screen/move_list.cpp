@@ -11,8 +11,8 @@
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
-#include "screen/frame.h"
 #include "screen/layout.h"
+#include "screen/panel.h"
 #include "state/game_state.h"
 #include "state/square.h"
 
