@@ -177,14 +177,15 @@ describe('the page in a browser', () => {
     let page = await open(context, url);
     await settled(page);
     // The deepest fixed level keeps the computer thinking for a long while
-    // once the opening book has no answer (after 1. a3 e5 2. h3).
+    // once the opening book has no answer (after 1. a3 and either of the
+    // book's answers, 2. h3).
     await page.focus('#screen');
     await page.keyboard.press('F3');
     await settled(page);
     await typeLine(page, 'A9');
     await settled(page);
     await typeLine(page, 'a2a3');
-    await waitForStored(page, 'pgn', (text) => /1\. a3 e5/.test(text), 30);
+    await waitForStored(page, 'pgn', (text) => /1\. a3 \S/.test(text), 30);
     await settled(page);
     await typeLine(page, 'h2h3');
     await waitForStored(page, 'pgn', (text) => /2\. h3/.test(text), 30);
