@@ -69,11 +69,11 @@ TEST(KeyScriptParse, CharactersNamesBlanksAndComments) {
         std::vector<int> keys;
     };
     const Case cases[] = {
-        {"e2E4<Enter>", {'E', '2', 'E', '4', 13}},
+        {"e2E4<Enter>", {'e', '2', 'E', '4', 13}},  // letters as written
         {"<esc><TAB><Backspace><F1><f10><Ctrl+A><ctrl+z><Lt><Hash><Space>", {27, 9, 8, 314, 323, 1, 26, '<', '#', ' '}},
         {"<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>",
          {327, 335, 330, 332, 326, 334, 328, 336, 337, 338}},
-        {"a# comment with <Foo> in it\nb\r\nc>", {'A', 'B', 'C', '>'}},
+        {"a# comment with <Foo> in it\nB\r\nc>", {'a', 'B', 'c', '>'}},
         // Blanks and tabs are keys; only line ends and comments are not.
         {"PB 3<Enter> \t<wait>", {'P', 'B', ' ', '3', 13, ' ', 9, -1}},
         {"", {}},

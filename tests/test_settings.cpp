@@ -265,7 +265,7 @@ TEST(SettingsRun, LevelQuestionAndEachLanguageOnTheScreen) {
     EXPECT_EQ(settings[SET_LANGUAGE - 1], 2);
 
     ASSERT_TRUE(load_screenshot("level.png"));
-    EXPECT_EQ(text(27, 55, 72), "Level (A1-D9)? B  ");
+    EXPECT_EQ(text(27, 55, 72), "Level (A1-D9)? b  ") << "echoed as typed, taken as B5";
     EXPECT_EQ(text(11, 55, 63), "A1-A9: de");
     // Each language: its own title and the status labels in its words; the
     // round ends where it began.

@@ -199,12 +199,13 @@ bool parse(std::string_view text, std::vector<Item>& items, std::string& error) 
             i = close + 1;
             continue;
         }
-        // Step 3. Any other character is the key of that character, letters
-        // as capitals; a NUL byte is no key and is skipped.
+        // Step 3. Any other character is the key of that character, a
+        // letter in the case it is written; a NUL byte is no key and is
+        // skipped.
         ++i;
         const auto byte = static_cast<unsigned char>(c);
         if (byte == 0) continue;
-        item.key = (byte >= 'a' && byte <= 'z') ? byte - 'a' + 'A' : byte;
+        item.key = byte;
         items.push_back(item);
     }
     return true;

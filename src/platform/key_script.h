@@ -1,7 +1,7 @@
 // Key scripts: a text that stands for the user at the keyboard of the
 // headless runner.
 //
-// Every character is one key press (lower-case letters give their capitals,
+// Every character is one key press (a letter in the case it is written,
 // blanks and tabs are keys too), except that line ends are ignored, '#'
 // starts a comment up to the end of the line, and a name in angle brackets
 // is one key: <Enter> <Esc> <Tab> <Backspace> <F1>..<F10> <Up> <Down> <Left>

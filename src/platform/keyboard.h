@@ -1,9 +1,12 @@
 // The keyboard: key codes as the command loop knows them, polled without
 // waiting, and line input with echo.
 //
-// Key codes: 0 no key; 1..255 the character of an ordinary key, letters in
-// capitals (Ctrl+A..Ctrl+Z are 1..26, Backspace 8, Tab 9, Enter 13, Esc 27);
-// 255 + scan code for an extended key (constants below).
+// Key codes: 0 no key; 1..255 the character of an ordinary key, a letter in
+// the case it was typed (Ctrl+A..Ctrl+Z are 1..26, Backspace 8, Tab 9,
+// Enter 13, Esc 27); 255 + scan code for an extended key (constants below).
+// Where the program takes letters as capitals (the command loop's keys, the
+// promotion piece, the answers to questions), it turns them itself; an
+// answer is echoed as typed.
 #pragma once
 
 #include <string>

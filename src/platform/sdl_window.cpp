@@ -159,15 +159,15 @@ void handle_click(const SDL_MouseButtonEvent& button) {
     keyboard::push(keyboard::click_code(button.x, button.y));
 }
 
-// handle_text(text) queues the printable characters typed, letters as
-// capitals. Characters outside ASCII have no key code of ours, and neither
-// has a letter typed with the left Alt key held.
+// handle_text(text) queues the printable characters typed, letters in the
+// case typed. Characters outside ASCII have no key code of ours, and
+// neither has a letter typed with the left Alt key held.
 void handle_text(const char* text) {
     if ((SDL_GetModState() & KMOD_LALT) != 0) return;
     for (const char* p = text; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         if (c < 32 || c > 126) continue;
-        keyboard::push((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+        keyboard::push(c);
     }
 }
 
