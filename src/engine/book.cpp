@@ -112,9 +112,6 @@ int book_choose() {
         if (book_listener.set_colour) book_listener.set_colour(MOVE_COLOUR);
         show_at(BOOK_MOVE_ROW, BOOK_VALUE_COLUMN, square_name(from) + "-" + square_name(to));
         if (book_listener.set_colour) book_listener.set_colour(LABEL_COLOUR);
-
-        // Step 3.5. The computer no longer thinks: its message goes.
-        if (book_listener.clear_row) book_listener.clear_row(BOOK_THINKING_ROW);
         return BOOK_PLAYED;
     }
 

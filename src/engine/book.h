@@ -16,7 +16,6 @@ constexpr int BOOK_VALUE_COLUMN = 67;
 constexpr int BOOK_MOVE_ROW = 19;
 constexpr int BOOK_LABEL_COLUMN = 55;
 constexpr int BOOK_LABEL_MESSAGE = 98;
-constexpr int BOOK_THINKING_ROW = 27;  // where the search says it is thinking
 
 // What the book needs of the game around it: the game installs it (the
 // engine neither plays a move text nor draws by itself). play_move_text
@@ -40,7 +39,9 @@ extern float (*book_random)();
 // book_choose() draws a move of the node book_node by weight and plays it:
 // BOOK_PLAYED when it was played (book_node has moved on along it),
 // BOOK_REFUSED when move entry refused it or the node is damaged (book_node
-// is 0 then), BOOK_NONE when no move was drawn (book_node unchanged).
+// is 0 then), BOOK_NONE when no move was drawn (book_node unchanged). It
+// writes rows 19 and 20 of the side panel only, so the computer's turn
+// keeps what it shows on the other rows (its message on row 27).
 int book_choose();
 
 // book_follow(code): moves book_node along the move just played, or out of
