@@ -15,8 +15,8 @@ struct Case {
 
 TEST(WebKeys, BrowserKeysGiveTheWindowsCodes) {
     const Case cases[] = {
-        // characters as typed, letters as capitals
-        {"e", false, false, 'E'},
+        // characters as typed, letters in their case
+        {"e", false, false, 'e'},
         {"E", false, false, 'E'},
         {"2", false, false, '2'},
         {" ", false, false, ' '},

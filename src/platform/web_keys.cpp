@@ -54,7 +54,7 @@ int key_code(std::string_view key, bool ctrl, bool alt) {
     if (ctrl && !alt) return letter ? keyboard::ctrl(static_cast<char>(capital)) : 0;
     if (alt && !ctrl) return 0;
     if (c < 32 || c > 126) return 0;
-    return capital;
+    return c;
 }
 
 }  // namespace web_keys

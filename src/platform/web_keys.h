@@ -8,7 +8,7 @@
 namespace web_keys {
 
 // key_code(key, ctrl, alt) is the key code of a key press, as the window
-// gives it: a printable character as typed (letters as capitals), Ctrl+A ..
+// gives it: a printable character as typed (a letter in its case), Ctrl+A ..
 // Ctrl+Z as 1 .. 26, the function, cursor and editing keys as extended
 // codes; 0 for a key the program has no use for (Shift alone, Alt with a
 // character, a character outside ASCII). Ctrl and Alt held together are the
