@@ -129,12 +129,15 @@ TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
     EXPECT_EQ(r[3 * 3], 5386);  // c4-f7
     EXPECT_EQ(records("tarnolis.ini")[6], 1);
 
-    // The mate is announced after the mating move, which stays shown; the
-    // play mode is back at 1.
+    // The computer's turn for the mated side finds no move: its search
+    // labels, then the mate in bright white; the play mode is back at 1.
     ASSERT_TRUE(show("automatic_mate.keys"));
-    EXPECT_NE(row(19).find("Bc4:f7"), std::string::npos) << row(19);
-    EXPECT_EQ(row(26).substr(0, 20), "No legal move, check");
-    EXPECT_EQ(row(27).substr(0, 10), "Checkmate!");
+    EXPECT_EQ(row(19).substr(0, 10), "Best move:");
+    EXPECT_EQ(row(22).substr(0, 10), "Main line:");
+    EXPECT_EQ(row(26), "No legal move, check     ");
+    EXPECT_EQ(row(27), "Checkmate!               ");
+    EXPECT_EQ(screen_reader::cell_colour(26, 55), 15);
+    EXPECT_EQ(screen_reader::cell_colour(27, 55), 15);
     EXPECT_EQ(screen_reader::text(5, 64, 69), "Normal");
 }
 

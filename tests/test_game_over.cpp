@@ -103,18 +103,31 @@ TEST_F(GameOver, MateAndStalemateAfterAMoveOfTheUserInEveryPlayMode) {
         EXPECT_EQ(row(26).substr(0, std::string(c.row_26).size()), c.row_26) << c.what;
         EXPECT_EQ(row(27).substr(0, std::string(c.row_27).size()), c.row_27) << c.what;
         EXPECT_EQ(stored_play_mode(), c.play_mode == 0 ? 1 : c.play_mode) << c.what;
+        // Against the computer its turn finds no move and shows the end
+        // under its search labels in bright white; between two people the
+        // end is a notice of its own in grey.
+        const bool computer_turn = c.play_mode < 2;
+        EXPECT_EQ(row(19).substr(0, 10), computer_turn ? "Best move:" : "          ") << c.what;
+        EXPECT_EQ(row(22).substr(0, 10), computer_turn ? "Main line:" : "          ") << c.what;
+        EXPECT_EQ(screen_reader::cell_colour(27, 55), computer_turn ? 15 : 7) << c.what;
     }
 }
 
 TEST_F(GameOver, TheComputersMatingMoveEndsItsAutomaticPlay) {
-    // The computer, playing both sides, mates at once with Ra1-a8.
-    start_from("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", 0);
-    run("SP<Enter><wait>");
-    const std::vector<int> r = records("aktuagam.tnl");
-    ASSERT_EQ(r[GAME_COUNT], 1);
-    EXPECT_EQ(r[3], 2191);  // a1-a8
-    EXPECT_EQ(row(27).substr(0, 10), "Checkmate!");
-    EXPECT_EQ(stored_play_mode(), 1);
+    // The computer mates at once with Ra1-a8, playing both sides or asked
+    // by SP; the turn that follows for the mated side shows the mate.
+    for (int play_mode : {0, 1}) {
+        start_from("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", play_mode);
+        run("SP<Enter><wait>");
+        const std::vector<int> r = records("aktuagam.tnl");
+        ASSERT_EQ(r[GAME_COUNT], 1);
+        EXPECT_EQ(r[3], 2191);  // a1-a8
+        EXPECT_EQ(row(19).substr(0, 10), "Best move:") << play_mode;
+        EXPECT_EQ(row(26).substr(0, 20), "No legal move, check") << play_mode;
+        EXPECT_EQ(row(27).substr(0, 10), "Checkmate!") << play_mode;
+        EXPECT_EQ(screen_reader::cell_colour(26, 55), 15) << play_mode;
+        EXPECT_EQ(stored_play_mode(), 1);
+    }
 }
 
 TEST_F(GameOver, ThreefoldRepetitionIsADrawInEachLanguage) {

@@ -85,9 +85,10 @@ void show_evaluation() {
 
 // computer_turn() lets the computer move: once, or move after move while
 // play_mode is 0 (a key during its search or the end of the game switches
-// that off). A computer that made no move, or whose move ended the game,
-// ends the turn as well. Then the cursor marks the destination of the last
-// move of the game.
+// that off). A computer that made no move, or whose move drew the game,
+// ends the turn as well; a move that leaves the other side without a legal
+// move is followed by one more turn, which shows the mate or stalemate.
+// Then the cursor marks the destination of the last move of the game.
 void computer_turn() {
     set_search_listener(game_search_listener());
     for (;;) {
@@ -97,7 +98,11 @@ void computer_turn() {
         draw_board();
         show_status_and_moves(1);
         show_clocks();
-        if (half_move_count == before || announce_game_end() || play_mode != 0) break;
+        if (half_move_count == before) break;
+        // A side left without a legal move gets the computer's turn too,
+        // which finds no move and shows the mate or the stalemate.
+        const GameEnd end = judge_game_end(false);
+        if (is_draw(end) || (end == GameEnd::none && play_mode != 0)) break;
     }
     // The game record's last move is the computer's, from the book or from
     // the search alike.
@@ -108,9 +113,11 @@ void computer_turn() {
 // play_user_move(text, turn_start) plays the text as the user's move. A refused
 // move gives the error signal and puts the cursor on e2; its time counts
 // towards the next try. A played move is charged to the mover's clock,
-// which is stored at once. A move that ends the game is announced; else
-// the computer answers unless the user plays both sides, in which case the
-// other side's turn begins at once.
+// which is stored at once. Unless the user plays both sides the computer
+// answers, also a move that leaves it without a legal move (its turn shows
+// the mate or stalemate), but not a move that draws the game, which is
+// announced; between two people every end is announced and the other
+// side's turn begins at once.
 Entry play_user_move(const std::string& text, double& turn_start) {
     int played = play_move_text(text);
     flush_keyboard();
@@ -131,14 +138,16 @@ Entry play_user_move(const std::string& text, double& turn_start) {
     write_setting(SET_WHITE_CLOCK, white_clock);
     write_setting(SET_BLACK_CLOCK, black_clock);
     show_clocks();
-    const bool game_ended = announce_game_end();
+    // Between two people the game's end is shown here; against the
+    // computer a side left without a move is for its turn to show.
+    const GameEnd end = judge_game_end(play_mode >= 2);
     if (play_mode >= 2) {
         // Each side's clock counts only its own thinking time.
         turn_start = sys_clock::elapsed();
         return Entry::prompt;
     }
-    // A move that ends the game gets no answer.
-    if (!game_ended) computer_turn();
+    // A move that draws the game gets no answer.
+    if (!is_draw(end)) computer_turn();
     return Entry::turn_start;
 }
 

@@ -241,8 +241,13 @@ void GameListener::mated_announced(int moves) {
     show_message(MSG_MOVES);
 }
 
-// no_move(check): checkmate on rows 26 and 27, or stalemate on row 27.
-void GameListener::no_move(bool in_check) { show_no_move(in_check); }
+// no_move(check): checkmate on rows 26 and 27, or stalemate on row 27, in
+// the colour of the search's values.
+void GameListener::no_move(bool in_check) {
+    console::set_colour(BRIGHT);
+    show_no_move(in_check);
+    console::set_colour(console::RESTING_COLOUR);
+}
 
 }  // namespace
 

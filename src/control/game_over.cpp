@@ -83,15 +83,15 @@ DrawHistory game_draw_history() {
     return history;
 }
 
-// announce_game_end() judges the position on the board by the rules and
-// the game's positions so far.
-bool announce_game_end() {
+// judge_game_end(with_no_move) judges the position on the board by the
+// rules and the game's positions so far.
+GameEnd judge_game_end(bool with_no_move) {
     // Step 1. The game's positions up to the one on the board.
     const DrawHistory history = game_draw_history();
 
     // Step 2. How the game stands.
     const GameEnd end = game_end(history.keys, history.quiet_half_moves);
-    if (end == GameEnd::none) return false;
+    if (end == GameEnd::none || (!with_no_move && !is_draw(end))) return end;
 
     // Step 3. Say so.
     const int old_colour = console::colour();
@@ -119,7 +119,13 @@ bool announce_game_end() {
         write_setting(SET_PLAY_MODE, play_mode);
         show_status_and_moves(1);
     }
-    return true;
+    return end;
+}
+
+bool announce_game_end() { return judge_game_end(true) != GameEnd::none; }
+
+bool is_draw(GameEnd end) {
+    return end == GameEnd::repetition || end == GameEnd::fifty_moves || end == GameEnd::insufficient_material;
 }
 
 // show_no_move(check) shows the result of a side without a move.

@@ -1,10 +1,12 @@
 // The end of a game as the player sees it: after every move, by the user or
-// the computer, a side without a legal move is shown mate or stalemate, and
-// a threefold repetition, fifty moves without a capture or a pawn move and
-// too little material to mate are shown as draws. Each ends automatic play.
+// the computer, a threefold repetition, fifty moves without a capture or a
+// pawn move and too little material to mate are shown as draws, and a side
+// without a legal move as mate or stalemate (while the computer plays, its
+// turn finds that out and shows it). Each ends automatic play.
 #pragma once
 
 #include "engine/driver.h"
+#include "state/game_end.h"
 
 // restart_history() makes the position on the board the first of the
 // game's positions (a new game, a loaded or edited start position).
@@ -20,10 +22,18 @@ void note_position(int detail);
 // as the computer's search weighs the draws it could walk into.
 DrawHistory game_draw_history();
 
-// announce_game_end() looks at the position on the board: when the game
-// has ended it shows how on rows 26 and 27 of the side panel, turns play
-// mode 0 into 1 (stored and shown) and returns true; else false.
+// judge_game_end(with_no_move) looks at the position on the board and
+// returns how the game stands. A draw is shown on row 27 of the side panel;
+// a side without a legal move is shown (on rows 26 and 27) only when
+// with_no_move is set. Whatever it shows turns play mode 0 into 1 (stored
+// and shown).
+GameEnd judge_game_end(bool with_no_move);
+
+// announce_game_end() is judge_game_end(true): true when the game has ended.
 bool announce_game_end();
+
+// is_draw(end) tells whether the end is one of the draws.
+bool is_draw(GameEnd end);
 
 // show_no_move(checkmate) shows checkmate (messages 102 and 103 on rows 26
 // and 27) or stalemate (message 104 on row 27), as the computer's turn does
