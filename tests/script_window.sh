@@ -149,15 +149,26 @@ echo "ok: e2e4 typed, the computer answered $(game_record 6)"
 # position is also read from the files: the pawn stands on e4.
 # The window is drawn a little after the game record is written, so its
 # picture is taken again until it matches (or a minute has gone by).
-mkdir -p "$work/replay"
-cp "$folder"/*.tnl "$folder"/*.ini "$folder"/*.dat "$folder"/*.teo "$work/replay/"
-echo "<shot:$work/headless.png>" >"$work/shot.keys"
-(cd "$work/replay" && "$binary" --headless --keys "$work/shot.keys") || fail "the headless program did not resume the game"
-# window_shows_game sets mismatch to the first region that differs (empty
-# when the window shows the game).
+# headless_picture() draws the game of the folder as the headless program
+# resumes it, into $work/headless.png.
+headless_picture() {
+    rm -rf "$work/replay"
+    mkdir -p "$work/replay"
+    cp "$folder"/*.tnl "$folder"/*.ini "$folder"/*.dat "$folder"/*.teo "$work/replay/"
+    echo "<shot:$work/headless.png>" >"$work/shot.keys"
+    (cd "$work/replay" && "$binary" --headless --keys "$work/shot.keys") || fail "the headless program did not resume the game"
+}
+headless_picture
+# window_shows_game [AREA] sets mismatch to the first region that differs
+# (empty when the window shows the game); AREA is where the picture sits in
+# the window, the whole window when it is not given.
 window_shows_game() {
     import -window "$window_id" "$work/window_game.png" || { mismatch="no screenshot of the window"; return 1; }
-    convert "$work/window_game.png" -filter point -resize 640x480 "$work/window_small.png"
+    if [ -n "${1:-}" ]; then
+        convert "$work/window_game.png" -crop "$1" +repage -filter point -resize 640x480 "$work/window_small.png"
+    else
+        convert "$work/window_game.png" -filter point -resize 640x480 "$work/window_small.png"
+    fi
     mismatch=""
     for region in 416x480+0+0 224x112+416+0 224x128+416+144 224x32+416+448; do
         convert "$work/window_small.png" -crop "$region" +repage "$work/a.png"
@@ -219,6 +230,43 @@ expect_size() {
 xdotool key --window "$window_id" alt+Return
 expect_size 1600x1200 "Alt+Enter"
 echo "ok: Alt+Enter gives the full screen"
+# The full screen shows the picture at twice its size in the middle, with
+# black bars above and below it and at its sides.
+headless_picture
+deadline=$((SECONDS + 60))
+until window_shows_game 1280x960+160+120; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.5
+done
+[ -z "$mismatch" ] || fail "the full screen differs from the program's own picture $mismatch"
+for bar in 160x1200+0+0 160x1200+1440+0 1280x120+160+0 1280x120+160+1080; do
+    colours=$(convert "$work/window_game.png" -crop "$bar" +repage -format '%k %[fx:maxima]' info:)
+    [ "$colours" = "1 0" ] || fail "the bar $bar around the full-screen picture is not black ($colours)"
+done
+echo "ok: the full screen shows the game at twice its size between black bars"
+# Two clicks on the full screen play a legal move of the position (the
+# first the move generator lists): square centres lie 48 pixels apart from
+# a1 at (44, 424) of the picture, here doubled and moved by the bars.
+fen=$(cd "$work/replay" && "$binary" fen)
+move=$("$binary" perft 1 "$fen" | head -n1 | cut -d' ' -f1)
+square_x() { echo $((160 + 2 * (44 + 48 * ($(printf '%d' "'${1:0:1}") - 97)))); }
+square_y() { echo $((120 + 2 * (424 - 48 * (${1:1:1} - 1)))); }
+square_code() { echo $((10 * (${1:1:1} + 1) + $(printf '%d' "'${1:0:1}") - 96)); }
+from=${move:0:2}
+to=${move:2:2}
+xdotool mousemove --window "$window_id" "$(square_x "$from")" "$(square_y "$from")" click 1 sleep 0.3 \
+    mousemove --window "$window_id" "$(square_x "$to")" "$(square_y "$to")" click 1
+for _ in $(seq 240); do
+    [ "$(game_record 1)" -ge 5 ] && break
+    sleep 0.25
+done
+expected=$((100 * $(square_code "$from") + $(square_code "$to")))
+[ "$(game_record 15)" = "$expected" ] || fail "two clicks on the full screen did not play $move (record 15 is $(game_record 15))"
+echo "ok: clicks on the full screen played $move"
+for _ in $(seq 240); do
+    [ "$(game_record 1)" -ge 6 ] && break
+    sleep 0.25
+done
 xdotool key --window "$window_id" alt+Return
 expect_size 1280x960 "a second Alt+Enter"
 echo "ok: a second Alt+Enter gives the window back"

@@ -254,8 +254,9 @@ std::string read_input() {
         int key = read_key();
         if (key == 0) {
             // The random sequence, and with it the book's choices, depends
-            // on how long the user waits.
-            random_gen::next();
+            // on how long the user waits: one number for every empty poll,
+            // counting those a sleep in the window stood for.
+            for (int n = keyboard::empty_polls(); n > 0; --n) random_gen::next();
             continue;
         }
         if (key < keyboard::KEY_HOME) {

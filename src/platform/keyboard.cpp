@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <deque>
 
@@ -19,7 +20,6 @@ namespace keyboard {
 namespace {
 
 constexpr double EMPTY_POLL_SECONDS = 0.001;  // virtual time an empty poll takes
-constexpr int WINDOW_WAIT_STEP_MS = 10;       // longest sleep of a wait in the window
 constexpr size_t LONGEST_ANSWER = 255;
 
 // ---- variables ----
@@ -28,12 +28,16 @@ std::deque<int> queue;                     // keys pushed by the presenter or te
 Context current_context = Context::other;  // where the program waits for keys
 bool ended = false;                        // the input has ended (window closed)
 bool looked_empty = false;                 // the program found no key since the last typed one
+bool last_poll_empty = false;              // the last poll found no key
+int polls_slept = 1;                       // empty polls the last empty poll stands for
 
 // ---- prototypes ----
 
 int next_key(bool consume, bool& is_end);
 void note_empty();
 void note_idle();
+bool waits_without_limit();
+void sleep_until_event();
 
 // ---- functions ----
 
@@ -69,6 +73,26 @@ int next_key(bool consume, bool& is_end) {
 // the keyboard empty in a key loop.
 void note_idle() {
     if (key_script::running() && current_context != Context::other) key_script::program_idle();
+}
+
+// waits_without_limit() tells whether the program waits for the user in a
+// key loop that has no time limit: the command prompt or the position
+// editor, in the window.
+bool waits_without_limit() {
+    return sys_clock::real_time() && presenter::window_active() &&
+           (current_context == Context::command_prompt || current_context == Context::editor);
+}
+
+// sleep_until_event() lets the window show the picture and sleep until an
+// event comes (a key, the mouse, the window), however long. The sleep
+// stands for the empty polls a busy loop would have made meanwhile, one a
+// millisecond.
+void sleep_until_event() {
+    using steady = std::chrono::steady_clock;
+    const auto slept_from = steady::now();
+    presenter::wait_events(presenter::NO_TIME_LIMIT);
+    const double slept = std::chrono::duration<double>(steady::now() - slept_from).count();
+    polls_slept = std::max(1, static_cast<int>(std::min(slept / EMPTY_POLL_SECONDS, 1e9)));
 }
 
 // note_empty() records that the program looked and found no key: the next
@@ -116,13 +140,27 @@ void end_input() { ended = true; }
 // window or because the key script is used up.
 bool input_ended() { return ended || (key_script::running() && key_script::exhausted()); }
 
-// poll() takes the next key, or notes an empty keyboard and returns 0.
+// poll() takes the next key, or notes an empty keyboard and returns 0. A
+// key loop without a time limit that finds the keyboard empty twice in a
+// row is waiting for the user: in the window the second empty poll sleeps
+// until an event comes. (The first never sleeps, so the empty poll that
+// ends a flush of the keyboard returns at once.)
 int poll() {
     bool is_end = false;
+    polls_slept = 1;
     const int key = next_key(true, is_end);
-    if (key == 0) note_empty();
-    return key;
+    if (key != 0) {
+        last_poll_empty = false;
+        return key;
+    }
+    note_empty();
+    if (last_poll_empty && waits_without_limit()) sleep_until_event();
+    last_poll_empty = true;
+    return 0;
 }
+
+// empty_polls() is the number of empty polls the last poll stands for.
+int empty_polls() { return polls_slept; }
 
 // key_waiting() looks without taking; an empty look counts like an empty poll.
 bool key_waiting() {
@@ -132,11 +170,19 @@ bool key_waiting() {
     return key != 0;
 }
 
-// await_key() looks at the keyboard every twentieth of a second (the look
-// lets a key script type its next key) until a key is waiting.
+// await_key() looks at the keyboard until a key is waiting: in the window
+// it sleeps until an event comes between looks, on virtual time it looks
+// every twentieth of a second (the look lets a key script type its next
+// key).
 void await_key() {
     KeyLoop loop(Context::question);
-    while (!key_waiting()) sys_clock::wait_or_key(0.05);
+    while (!key_waiting()) {
+        if (sys_clock::real_time() && presenter::window_active()) {
+            presenter::wait_events(presenter::NO_TIME_LIMIT);
+        } else {
+            sys_clock::wait_or_key(0.05);
+        }
+    }
 }
 
 // take_key() is await_key() and the poll that takes the key, inside the
@@ -160,6 +206,8 @@ void reset() {
     queue.clear();
     ended = false;
     looked_empty = false;
+    last_poll_empty = false;
+    polls_slept = 1;
     current_context = Context::other;
 }
 
@@ -184,7 +232,8 @@ void wait_for_key(double seconds) {
         }
         return;
     }
-    // Step 2. Real time: sleep in small steps, keeping the window live.
+    // Step 2. Real time: sleep until an event or the end of the wait,
+    // keeping the window live.
     using steady = std::chrono::steady_clock;
     const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
                                               std::chrono::duration<double>(seconds));
@@ -192,7 +241,7 @@ void wait_for_key(double seconds) {
         if (next_key(false, is_end) != 0) return;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
         if (left <= 0) return;
-        presenter::wait_events(static_cast<int>(std::min<long long>(left, WINDOW_WAIT_STEP_MS)));
+        presenter::wait_events(static_cast<int>(std::min<long long>(left, INT_MAX)));
     }
 }
 
@@ -214,7 +263,11 @@ std::string read_line(int last_column) {
             // Without a window or a script no key can ever come: give up.
             if (!sys_clock::real_time() && !key_script::running()) return text;
             note_empty();
-            wait_for_key(0.02);
+            if (sys_clock::real_time() && presenter::window_active()) {
+                presenter::wait_events(presenter::NO_TIME_LIMIT);
+            } else {
+                wait_for_key(0.02);
+            }
             continue;
         }
         if (key == KEY_ENTER) {

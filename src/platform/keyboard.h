@@ -84,7 +84,16 @@ bool input_ended();
 // next one is pressed once the program has found the keyboard empty since
 // the previous one, so a loop that discards waiting keys never eats the
 // script's keys.
+// In the window, the command prompt and the position editor (key loops
+// with no time limit) sleep on their second empty poll in a row until an
+// event comes.
 int poll();
+
+// empty_polls() tells how many empty polls the last poll stands for: 1, or
+// after a sleep in the window one for every millisecond slept, so that a
+// loop counting its empty polls counts the time waited as a busy loop
+// would have.
+int empty_polls();
 
 // key_waiting() tells whether poll() would return a key, without consuming.
 bool key_waiting();

@@ -151,9 +151,11 @@ void refresh() {
     if (mode == Mode::window) window_hooks.refresh();
 }
 
-// wait_events(milliseconds) sleeps in the window until an event or the time is up.
+// wait_events(milliseconds) sleeps in the window until an event or the time
+// is up, or only until an event.
 void wait_events(int milliseconds) {
-    if (mode == Mode::window && milliseconds > 0) window_hooks.wait_events(milliseconds);
+    if (mode == Mode::window && (milliseconds > 0 || milliseconds == NO_TIME_LIMIT))
+        window_hooks.wait_events(milliseconds);
 }
 
 // idle_poll() passes an empty poll on to the window.

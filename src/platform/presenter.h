@@ -18,8 +18,9 @@ constexpr int MAX_WINDOW_SCALE = 16;
 // standard input); the screenshot is written when the program ends.
 bool start_headless(const std::string& keys_path, const std::string& screenshot_path);
 
-// refresh() shows the framebuffer and collects input events; the keyboard
-// and the waits call it, so a long computation that polls keys stays live.
+// refresh() shows the framebuffer when it has changed (at most about 60
+// times a second) and collects input events; the keyboard and the waits
+// call it, so a long computation that polls keys stays live.
 void refresh();
 
 // shutdown() writes the screenshot (headless) or closes the window. The
@@ -29,21 +30,35 @@ void shutdown();
 // write_png(path) writes the framebuffer as a PNG image.
 bool write_png(const std::string& path);
 
-// The window lives outside the program's core (which never links SDL): on
-// opening it installs these functions, and the core calls them through the
-// presenter. Every pointer must be set.
+// A wait for events with no time limit: it ends only when an event comes.
+constexpr int NO_TIME_LIMIT = -1;
+
+// A window lives outside the program's core (which never links SDL or a
+// browser): on opening it installs these functions, and the core calls
+// them through the presenter. Every pointer must be set.
+//   refresh()          show a changed picture (at most ~60 times a second)
+//                      and turn waiting input events into keys
+//   wait_events(ms)    show the picture if it changed, then sleep until an
+//                      event comes or ms milliseconds are up (NO_TIME_LIMIT:
+//                      only an event ends it); the events are turned into keys
+//   idle_poll()        a poll found no key; a loop that polls again and
+//                      again against a time-out (it cannot sleep until an
+//                      event) gets a little rest now and then
+//   play_tone(f, s)    sound a square wave of f Hz, return after s seconds
+//   shutdown()         close the window
 struct WindowHooks {
-    void (*refresh)();                           // present (at most ~60 times a second), collect events
-    void (*wait_events)(int milliseconds);       // sleep until an event comes or the time is up
-    void (*idle_poll)();                         // a poll found no key (busy loops sleep a little)
-    void (*play_tone)(double frequency, double seconds);  // sound a tone, return when it ends
-    void (*shutdown)();                          // close the window
+    void (*refresh)();
+    void (*wait_events)(int milliseconds);
+    void (*idle_poll)();
+    void (*play_tone)(double frequency, double seconds);
+    void (*shutdown)();
 };
 void install_window(const WindowHooks& hooks);
 bool window_active();
 
-// wait_events(milliseconds) sleeps in the window until an event comes or the time is
-// up; it returns at once without a window.
+// wait_events(milliseconds) sleeps in the window until an event comes or
+// the time is up (NO_TIME_LIMIT: until an event); it returns at once
+// without a window.
 void wait_events(int milliseconds);
 
 // idle_poll() is told about every poll that found no key.

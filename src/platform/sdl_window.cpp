@@ -5,6 +5,15 @@
 // mouse button is passed on as a click on the framebuffer's pixel. Only the
 // executable links this file; the core reaches it through the hooks it
 // installs.
+//
+// A 16-colour picture of 640 x 480 needs no graphics card: the pixels are
+// scaled here and written into the window's own surface, which the video
+// driver shows as it is (X11 shared memory), so no GPU or software GL
+// driver is loaded. Only where a video driver has no window surface does
+// the picture go through an SDL renderer instead. Waiting costs nothing:
+// the window sleeps in the system until an event comes, shows a picture
+// only when the framebuffer has changed, and holds the audio device only
+// while a tone sounds.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,6 +28,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/console.h"
@@ -45,11 +55,16 @@ constexpr Sint16 TONE_AMPLITUDE = 6000;
 // ---- variables ----
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
+SDL_Renderer* renderer = nullptr;   // only where the window has no surface of its own
 SDL_Texture* texture = nullptr;
-std::vector<Uint32> pixels(static_cast<size_t>(console::WIDTH) * console::HEIGHT);  // ARGB picture
+std::vector<Uint32> pixels(static_cast<size_t>(console::WIDTH) * console::HEIGHT);  // ARGB picture (renderer)
 std::vector<uint8_t> shown(static_cast<size_t>(console::WIDTH) * console::HEIGHT);   // framebuffer last shown
+std::vector<Uint32> line;      // one framebuffer row scaled, in the surface's format or ARGB
 Uint32 argb[16];               // the palette as ARGB
+Uint32 mapped[16];             // the palette in the window surface's pixel format
+Uint32 mapped_format = 0;      // the pixel format mapped[] was made for
+SDL_Rect picture{};            // where the scaled picture sits on the window surface
+int picture_scale = 0;         // its scale, 0 before the first picture on a surface
 Uint64 last_present = 0;       // SDL ticks of the last picture shown or found unchanged
 Uint64 last_pump = 0;          // SDL ticks of the last look at the events
 bool picture_stale = true;     // the window needs a picture soon (start, exposure, resize)
@@ -57,7 +72,7 @@ int busy_polls = 0;            // empty polls in the current busy streak
 Uint64 refresh_entered = 0;    // performance counter when the last refresh began
 Uint64 idle_left = 0;          // performance counter when the last empty poll ended
 SDL_AudioDeviceID audio = 0;   // the open audio device, 0 when none
-bool audio_tried = false;      // opening audio was tried (once)
+bool audio_missing = false;    // opening audio failed: there is none
 bool window_lost = false;      // the window was destroyed from outside
 
 // ---- prototypes ----
@@ -67,8 +82,13 @@ void handle_key(const SDL_KeyboardEvent& key);
 void handle_click(const SDL_MouseButtonEvent& button);
 void toggle_full_screen();
 void handle_text(const char* text);
-void pump_events();
-void present();
+int pump_events();
+bool window_pixel_to_framebuffer(int& x, int& y);
+void draw_rows_on_surface(SDL_Surface* surface, int first_row, int last_row);
+bool present_on_surface(bool whole);
+void present_with_renderer();
+void present(bool whole);
+void show_changes();
 void window_refresh();
 void window_wait_events(int milliseconds);
 void window_idle_poll();
@@ -77,7 +97,9 @@ void window_shutdown();
 int hide_stderr();
 void restore_stderr(int saved);
 bool open_audio();
+void close_audio();
 void guard_against_lost_window();
+void guard_x_display_close();
 const char* invisible_video_driver();
 bool init_video_quietly();
 
@@ -149,14 +171,25 @@ void toggle_full_screen() {
     picture_stale = true;
 }
 
+// window_pixel_to_framebuffer(x, y) turns a point of the window into the
+// framebuffer pixel shown there; false on the black bars around the
+// picture. (A renderer has done this already for its events.)
+bool window_pixel_to_framebuffer(int& x, int& y) {
+    if (!renderer) {
+        if (picture_scale < 1 || x < picture.x || y < picture.y) return false;
+        x = (x - picture.x) / picture_scale;
+        y = (y - picture.y) / picture_scale;
+    }
+    return x >= 0 && y >= 0 && x < console::WIDTH && y < console::HEIGHT;
+}
+
 // handle_click(button) queues a press of the left mouse button on the
-// picture as a click code; the renderer has already turned the window's
-// coordinates into framebuffer pixels, and a press on the black bars
-// around the picture is no click.
+// picture as a click code; a press on the black bars is no click.
 void handle_click(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) return;
-    if (button.x < 0 || button.y < 0 || button.x >= console::WIDTH || button.y >= console::HEIGHT) return;
-    keyboard::push(keyboard::click_code(button.x, button.y));
+    int x = button.x;
+    int y = button.y;
+    if (window_pixel_to_framebuffer(x, y)) keyboard::push(keyboard::click_code(x, y));
 }
 
 // handle_text(text) queues the printable characters typed, letters in the
@@ -171,10 +204,13 @@ void handle_text(const char* text) {
     }
 }
 
-// pump_events() takes every waiting SDL event and acts on it.
-void pump_events() {
+// pump_events() takes every waiting SDL event and acts on it; it returns
+// how many it took.
+int pump_events() {
     SDL_Event event;
+    int taken = 0;
     while (SDL_PollEvent(&event)) {
+        ++taken;
         switch (event.type) {
         case SDL_QUIT:
             keyboard::end_input();
@@ -189,18 +225,120 @@ void pump_events() {
             handle_click(event.button);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyboard::end_input();
-            picture_stale = true;
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                keyboard::end_input();
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                picture_stale = true;
+                break;
+            default:
+                break;
+            }
             break;
         default:
             break;
         }
     }
+    last_pump = SDL_GetTicks64();
+    return taken;
 }
 
-// present() copies the framebuffer into the window: palette to ARGB, then
-// scaled by the renderer's integer logical size with black bars around.
-void present() {
+// draw_rows_on_surface(surface, first_row, last_row) writes those rows of
+// the framebuffer onto the window surface, each pixel as a square of
+// picture_scale pixels, cut off at the surface's edges.
+void draw_rows_on_surface(SDL_Surface* surface, int first_row, int last_row) {
+    const int scale = picture_scale;
+    const int left = std::max(0, picture.x);
+    const int right = std::min(surface->w, picture.x + picture.w);
+    if (right <= left) return;
+    const bool direct = surface->format->BytesPerPixel == 4;
+    const Uint32* colours = direct ? mapped : argb;
+    line.resize(static_cast<size_t>(console::WIDTH) * scale);
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    const size_t bytes = static_cast<size_t>(right - left) * surface->format->BytesPerPixel;
+    for (int row = first_row; row <= last_row; ++row) {
+        // Step 1. The row, scaled across.
+        Uint32* out = line.data();
+        for (uint8_t index : console::framebuffer[row]) out = std::fill_n(out, scale, colours[index & 15]);
+        const Uint32* from = line.data() + (left - picture.x);
+        // Step 2. The first of its scale lines on the surface, then copies of it.
+        const int top = picture.y + row * scale;
+        uint8_t* first_line = nullptr;
+        for (int y = std::max(0, top); y < std::min(surface->h, top + scale); ++y) {
+            uint8_t* at = base + static_cast<size_t>(y) * surface->pitch +
+                          static_cast<size_t>(left) * surface->format->BytesPerPixel;
+            if (first_line) {
+                std::memcpy(at, first_line, bytes);
+            } else if (direct) {
+                std::memcpy(at, from, bytes);
+                first_line = at;
+            } else {
+                SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_ARGB8888, from, console::WIDTH * scale * 4,
+                                  surface->format->format, at, surface->pitch);
+                first_line = at;
+            }
+        }
+    }
+}
+
+// present_on_surface(whole) shows the framebuffer on the window surface:
+// the rows that differ from the last picture, or all of them (and the
+// black bars) when whole is set or the surface is new or has a new size.
+// False when the window has no surface.
+bool present_on_surface(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    // Step 1. The largest whole scale that fits, the picture centred.
+    const int scale = std::max(1, std::min(surface->w / console::WIDTH, surface->h / console::HEIGHT));
+    const SDL_Rect at{(surface->w - console::WIDTH * scale) / 2, (surface->h - console::HEIGHT * scale) / 2,
+                      console::WIDTH * scale, console::HEIGHT * scale};
+    if (scale != picture_scale || at.x != picture.x || at.y != picture.y || surface->format->format != mapped_format)
+        whole = true;
+    picture_scale = scale;
+    picture = at;
+    if (surface->format->format != mapped_format) {
+        for (int i = 0; i < 16; ++i)
+            mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(console::palette[i] >> 16),
+                                   static_cast<Uint8>(console::palette[i] >> 8), static_cast<Uint8>(console::palette[i]));
+        mapped_format = surface->format->format;
+    }
+    // Step 2. The rows to draw.
+    const uint8_t* now = &console::framebuffer[0][0];
+    int first = 0;
+    int last = console::HEIGHT - 1;
+    if (!whole) {
+        const size_t w = console::WIDTH;
+        while (first <= last && std::memcmp(now + first * w, shown.data() + first * w, w) == 0) ++first;
+        while (last >= first && std::memcmp(now + last * w, shown.data() + last * w, w) == 0) --last;
+        if (first > last) return true;
+    }
+    // Step 3. Draw them and show the band they cover.
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+    draw_rows_on_surface(surface, first, last);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+        SDL_UpdateWindowSurface(window);
+    } else {
+        const SDL_Rect band{picture.x, picture.y + first * scale, picture.w, (last - first + 1) * scale};
+        const SDL_Rect all{0, 0, surface->w, surface->h};
+        SDL_Rect visible;
+        if (SDL_IntersectRect(&band, &all, &visible)) SDL_UpdateWindowSurfaceRects(window, &visible, 1);
+    }
+    std::copy(now + first * console::WIDTH, now + (last + 1) * console::WIDTH, shown.begin() + first * console::WIDTH);
+    return true;
+}
+
+// present_with_renderer() copies the framebuffer into the renderer's
+// texture: palette to ARGB, then scaled by the renderer's integer logical
+// size with black bars around.
+void present_with_renderer() {
     std::copy(&console::framebuffer[0][0], &console::framebuffer[0][0] + shown.size(), shown.begin());
     size_t at = 0;
     for (const auto& row : console::framebuffer)
@@ -210,8 +348,25 @@ void present() {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+}
+
+// present(whole) shows the framebuffer in the window (all of it when whole
+// is set, else what changed).
+void present(bool whole) {
+    if (window_lost) return;
+    if (renderer) {
+        present_with_renderer();
+    } else if (!present_on_surface(whole)) {
+        picture_scale = 0;  // the surface is gone for now; try again next time
+    }
     last_present = SDL_GetTicks64();
     picture_stale = false;
+}
+
+// show_changes() shows the picture at once if the framebuffer changed
+// since the last one or the window asked for one.
+void show_changes() {
+    if (picture_stale || !std::equal(shown.begin(), shown.end(), &console::framebuffer[0][0])) present(picture_stale);
 }
 
 // window_refresh() collects events (at most once a millisecond) and shows
@@ -220,27 +375,34 @@ void present() {
 void window_refresh() {
     refresh_entered = SDL_GetPerformanceCounter();
     const Uint64 now = SDL_GetTicks64();
-    if (now != last_pump) {
-        last_pump = now;
-        pump_events();
-    }
+    if (now != last_pump) pump_events();
     if (picture_stale) {
-        present();
+        present(true);
     } else if (now - last_present >= FRAME_MS) {
         if (std::equal(shown.begin(), shown.end(), &console::framebuffer[0][0])) {
             last_present = now;  // nothing new: look again a frame later
         } else {
-            present();
+            present(false);
         }
     }
 }
 
-// window_wait_events(milliseconds) sleeps until an event comes or the time is up,
-// showing the picture first.
+// window_wait_events(milliseconds) shows a changed picture, then sleeps in
+// the system until an event comes or the time is up (NO_TIME_LIMIT: until
+// an event). Events already taken, or an input that has ended, leave no
+// reason to sleep.
 void window_wait_events(int milliseconds) {
-    window_refresh();
-    SDL_WaitEventTimeout(nullptr, milliseconds);
-    window_refresh();
+    const int taken = pump_events();
+    show_changes();
+    if (taken == 0 && !keyboard::input_ended() && !window_lost) {
+        if (milliseconds == NO_TIME_LIMIT) {
+            SDL_WaitEvent(nullptr);
+        } else {
+            SDL_WaitEventTimeout(nullptr, milliseconds);
+        }
+    }
+    pump_events();
+    show_changes();
 }
 
 // window_idle_poll() rests a few milliseconds when the program polls an
@@ -282,11 +444,11 @@ void restore_stderr(int saved) {
     ::close(saved);
 }
 
-// open_audio() opens the audio device the first time a tone is played;
-// false (for good) when there is none.
+// open_audio() opens the audio device for a tone; false when there is
+// none (and then it is not looked for again).
 bool open_audio() {
-    if (audio_tried) return audio != 0;
-    audio_tried = true;
+    if (audio != 0) return true;
+    if (audio_missing) return false;
     // The sound libraries print their search for a device on standard
     // error; a machine without sound is normal here, so that text is hidden.
     const int saved_stderr = hide_stderr();
@@ -300,8 +462,18 @@ bool open_audio() {
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    audio_missing = audio == 0;
     restore_stderr(saved_stderr);
     return audio != 0;
+}
+
+// close_audio() closes the audio device and SDL's audio, so that no sound
+// thread stays behind between tones.
+void close_audio() {
+    if (audio == 0) return;
+    SDL_CloseAudioDevice(audio);
+    audio = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // window_play_tone(frequency, seconds) queues a square wave and returns
@@ -321,17 +493,17 @@ void window_play_tone(double frequency, double seconds) {
         SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
         SDL_PauseAudioDevice(audio, 0);
     }
-    // Step 2. Let the time of the tone pass.
+    // Step 2. Let the time of the tone pass, then let the device go.
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(0.0, seconds) * 1000.0 + 0.5);
     for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64())
-        window_wait_events(static_cast<int>(std::min<Uint64>(end - now, 10)));
+        window_wait_events(static_cast<int>(end - now));
+    close_audio();
 }
 
 // window_shutdown() closes audio, the window and SDL. A window destroyed
 // from outside is left alone: touching it again would only raise errors.
 void window_shutdown() {
-    if (audio != 0) SDL_CloseAudioDevice(audio);
-    audio = 0;
+    close_audio();
     if (window_lost) return;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -370,6 +542,24 @@ void guard_against_lost_window() {
 #endif
 }
 
+// guard_x_display_close() installs on_x_error before SDL opens the X
+// display, loading Xlib for it where there is one. SDL keeps the handler it
+// finds and puts it back just before it closes the display; an error
+// reported at that moment, such as the BadWindow of a last wake-up SDL sent
+// to the window it had just destroyed, then reaches on_x_error instead of
+// Xlib's default, which would end the program with status 1.
+void guard_x_display_close() {
+#ifdef TARNOLIS_HAVE_XLIB
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (!xlib) return;
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    void* symbol = dlsym(xlib, "XSetErrorHandler");
+    if (symbol) reinterpret_cast<SetHandler>(symbol)(on_x_error);
+#endif
+}
+
 // invisible_video_driver() is the name of SDL's video driver when it shows
 // nothing to anyone (offscreen, dummy), else nullptr.
 const char* invisible_video_driver() {
@@ -398,6 +588,7 @@ bool init_video_quietly() {
 // installs it as the presenter.
 bool start_window(int scale) {
     // Step 1. Start SDL's video and find the scale.
+    guard_x_display_close();
     if (!init_video_quietly()) {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
         return false;
@@ -422,31 +613,39 @@ bool start_window(int scale) {
             scale = std::max(1, std::min(usable.w / console::WIDTH, usable.h / console::HEIGHT));
     }
 
-    // Step 2. The window, a renderer (any that works, software included) and
-    // the texture the framebuffer is copied into.
+    // Step 2. The window and its own surface (never one made by a GPU
+    // renderer); where the video driver has none, a renderer (any that
+    // works, software included) and the texture the framebuffer is copied
+    // into.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     window = SDL_CreateWindow("tarnolis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, console::WIDTH * scale,
                               console::HEIGHT * scale, SDL_WINDOW_RESIZABLE);
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer)
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, console::WIDTH,
-                                    console::HEIGHT);
-    if (!texture) {
+    const bool has_surface = window && SDL_GetWindowSurface(window) != nullptr;
+    if (window && !has_surface) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer)
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        console::WIDTH, console::HEIGHT);
+    }
+    if (!has_surface && !texture) {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
         window_shutdown();
         return false;
     }
     SDL_SetWindowMinimumSize(window, console::WIDTH, console::HEIGHT);
-    SDL_RenderSetLogicalSize(renderer, console::WIDTH, console::HEIGHT);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    if (renderer) {
+        SDL_RenderSetLogicalSize(renderer, console::WIDTH, console::HEIGHT);
+        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    }
     for (int i = 0; i < 16; ++i) argb[i] = 0xFF000000u | console::palette[i];
     SDL_StartTextInput();
 
     // Step 3. Hand the window to the core and show the first picture.
     install_window(WindowHooks{window_refresh, window_wait_events, window_idle_poll, window_play_tone,
                                window_shutdown});
-    present();
+    present(true);
     return true;
 }
 
