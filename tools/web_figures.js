@@ -53,19 +53,27 @@ async function main() {
   const { server, url } = await serve(SITE);
   const browser = await launch();
   try {
-    // Step 2. The time to the first picture of a fresh start (empty storage,
-    // empty cache, a server on this machine).
-    const times = [];
+    // Step 2. The time to the first picture of the board: a first visit
+    // (empty storage, empty cache) and the return to the page (a reload), a
+    // server on this machine.
+    const first = [];
+    const again = [];
+    const pictureTime = (page) => page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 })
+      .then(() => page.evaluate(() => window.tarnolis.firstPicture));
     for (let n = 0; n < LOADS; ++n) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.goto(url, { waitUntil: 'load' });
-      await page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 });
-      times.push(await page.evaluate(() => window.tarnolis.firstPicture));
+      first.push(await pictureTime(page));
+      await sleep(500);
+      await page.reload({ waitUntil: 'load' });
+      again.push(await pictureTime(page));
       await context.close();
     }
-    console.log('first picture: median ' + median(times).toFixed(0) + ' ms after the page starts loading (' +
-                times.map((t) => t.toFixed(0)).join(', ') + ')');
+    const list = (values) => values.map((t) => t.toFixed(0)).join(', ');
+    console.log('first picture, first visit: median ' + median(first).toFixed(0) + ' ms after the page starts loading (' +
+                list(first) + ')');
+    console.log('first picture, a return:    median ' + median(again).toFixed(0) + ' ms (' + list(again) + ')');
 
     // Step 3. The benchmark in the page and natively.
     const context = await browser.createBrowserContext();

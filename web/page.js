@@ -25,6 +25,7 @@
     refused: false,       // another tab plays
     storageError: null,   // why the browser's storage failed, if it did
     longestRun: 0,        // the longest time in milliseconds the program kept the page waiting
+    syncs: 0,             // how many times the storage was brought up to date
     runCommand: runCommand,
   };
 
@@ -198,6 +199,7 @@
     syncing = syncing.then(() => new Promise((resolve) => {
       if (!behind || !game) return resolve();
       behind = false;
+      ++page.syncs;
       const stamps = [];
       for (const node of touched) {
         const last = copied.get(node);

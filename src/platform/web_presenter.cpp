@@ -195,8 +195,9 @@ void storage_written() { web_sleep(1, 0); }
 
 }  // namespace
 
-// start_web() installs the page as the presenter and shows the first
-// (empty) picture.
+// start_web() installs the page as the presenter; the first picture is
+// shown when the program first looks at the keyboard or waits, with the
+// screen that start-up has drawn.
 void start_web() {
     for (int i = 0; i < 16; ++i) {
         const uint32_t rgb = console::palette[i];
@@ -205,7 +206,7 @@ void start_web() {
     install_window(WindowHooks{page_refresh, page_wait, page_idle_poll, page_tone, page_shutdown});
     record_file::set_write_listener(storage_written);
     last_turn = emscripten_get_now();
-    present();
+    picture_stale = true;
 }
 
 // web_turn() is a refresh without the keyboard: a long search calls it.

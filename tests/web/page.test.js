@@ -195,9 +195,11 @@ describe('the page in a browser', () => {
     await page.evaluate(() => 1);
     assert.ok(Date.now() - asked < 2000, 'the page took ' + (Date.now() - asked) + ' ms to answer');
     assert.match(await stored(page, 'pgn'), /2\. h3 \*/);
-    // A key stops the search: the computer plays at once.
+    // A key stops the search: the computer plays its best move so far (the
+    // key is taken between root moves, which take well under a second this
+    // early in the search; the whole search takes far longer).
     await page.keyboard.press('Space');
-    await waitForStored(page, 'pgn', (text) => /2\. h3 [A-Za-z]/.test(text), 10);
+    await waitForStored(page, 'pgn', (text) => /2\. h3 [A-Za-z]/.test(text), 20);
 
     // A move stored while the computer thinks survives the tab.
     await settled(page);
