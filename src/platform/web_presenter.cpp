@@ -89,6 +89,7 @@ double last_present = -1e9;    // time of the last picture shown or found unchan
 double last_turn = 0;          // time the page last had a turn
 bool picture_stale = true;     // the picture must be shown at the next chance
 int idle_polls = 0;            // empty polls in a row of a key loop
+bool took_input = false;       // keys or clicks were taken since the last wait
 
 // ---- prototypes ----
 
@@ -111,6 +112,7 @@ void take_events() {
         const int kind = web_next_event(key, KEY_NAME_SIZE, values);
         if (kind == 0) return;
         idle_polls = 0;
+        took_input = true;
         if (kind == 2) {
             if (values[0] >= 0 && values[0] < console::WIDTH && values[1] >= 0 && values[1] < console::HEIGHT)
                 keyboard::push(keyboard::click_code(values[0], values[1]));
@@ -150,9 +152,14 @@ void page_refresh() {
 
 // page_wait(milliseconds) shows the picture and sleeps until the page has
 // an event or the time is up (0: one turn of the browser; a negative time:
-// until an event).
+// until an event). Input taken already, or the end of the input, ends a
+// wait at once.
 void page_wait(int milliseconds) {
     if (!std::equal(shown.begin(), shown.end(), &console::framebuffer[0][0])) present();
+    take_events();
+    const bool waiting_done = took_input || keyboard::input_ended();
+    took_input = false;
+    if (milliseconds != 0 && waiting_done) return;
     web_sleep(0, milliseconds < 0 ? -1 : milliseconds);
     last_turn = emscripten_get_now();
     take_events();
