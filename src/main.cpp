@@ -19,6 +19,7 @@
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/random.h"
+#include "platform/run_lock.h"
 #include "state/fen.h"
 #include "control/analysis.h"
 #include "control/tools.h"
@@ -177,6 +178,24 @@ std::string from_start_folder(const DataFolder& folder, const std::string& path)
     return folder.start_folder + "/" + path;
 }
 
+// hold_folder(who, window) takes the run lock of the data folder (the
+// current directory): one program at a time may use its files. When
+// another holds it, the user is told which folder, on standard error and,
+// for a program that was to open a window, in a message box; false then.
+bool hold_folder(const char* who, bool window) {
+    std::string note;
+    const run_lock::Result result = run_lock::take(note);
+    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", who, note.c_str());
+    if (result == run_lock::Result::taken) return true;
+    char here[4096];
+    const std::string folder = ::getcwd(here, sizeof here) ? here : ".";
+    const std::string text = "Another tarnolis is using the folder " + folder +
+                             ". Only one at a time can keep its game there: close the other one first.";
+    std::fprintf(stderr, "%s: %s\n", who, text.c_str());
+    if (window) presenter::show_error_box("tarnolis", text);
+    return false;
+}
+
 }  // namespace
 
 int main(int raw_argc, char** raw_argv) {
@@ -227,6 +246,7 @@ int main(int raw_argc, char** raw_argv) {
             if (!path.empty()) std::fprintf(stderr, "tarnolis: --game needs a game number from 1\n");
             return path.empty() ? usage() : 2;
         }
+        if (!hold_folder("tarnolis load", false)) return 1;
         return run_load_command(from_start_folder(folder, path), static_cast<int>(number));
     }
     if (argc >= 2 && std::string(argv[1]) == "search") {
@@ -289,12 +309,14 @@ int main(int raw_argc, char** raw_argv) {
             std::fprintf(stderr, "tarnolis: --headless needs --keys FILE\n");
             return 2;
         }
+        if (!hold_folder("tarnolis", false)) return 1;
         if (!presenter::start_headless(keys, screenshot)) return 2;
     } else {
         if (!keys.empty() || !screenshot.empty()) {
             std::fprintf(stderr, "tarnolis: --keys and --screenshot need --headless\n");
             return 2;
         }
+        if (!hold_folder("tarnolis", true)) return 1;
         if (!presenter::start_window(scale)) return 1;
     }
     start_program();

@@ -27,6 +27,12 @@ void refresh();
 // program calls it once, just before it ends.
 void shutdown();
 
+// show_error_box(title, text) shows the text in a message box of the
+// desktop, for a program that was to open a window (a start from a desktop
+// menu has no terminal to read standard error on); false when none can be
+// shown. It needs no open window. Only the window presenter has it.
+bool show_error_box(const char* title, const std::string& text);
+
 // write_png(path) writes the framebuffer as a PNG image.
 bool write_png(const std::string& path);
 

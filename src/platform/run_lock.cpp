@@ -1,0 +1,62 @@
+// The run lock with flock(2) on tarnolis.lock, or on the folder itself
+// when the lock file cannot be used.
+#include "platform/run_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace run_lock {
+
+namespace {
+
+// ---- variables ----
+
+int held_fd = -1;  // the descriptor the lock is held on, -1 when none
+
+// ---- functions ----
+
+// lock(fd) takes the lock on the descriptor without waiting; the
+// descriptor is kept while the lock is held and closed otherwise.
+Result lock(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        held_fd = fd;
+        return Result::taken;
+    }
+    const int error_number = errno;
+    ::close(fd);
+    return error_number == EWOULDBLOCK ? Result::busy : Result::taken;
+}
+
+}  // namespace
+
+// take(note): the lock file, read and write, else read only (a lock needs
+// no more), else the folder.
+Result take(std::string& note) {
+    note.clear();
+    release();
+#ifdef __EMSCRIPTEN__
+    return Result::taken;
+#else
+    int fd = ::open(LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != ELOOP) fd = ::open(LOCK_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        note = std::string(LOCK_FILE) + (errno == ELOOP ? " is a symbolic link, which is not followed"
+                                                        : std::string(" cannot be made: ") + std::strerror(errno)) +
+               "; the folder itself is locked";
+        fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return Result::taken;  // nothing to lock: the folder cannot even be read
+    }
+    return lock(fd);
+#endif
+}
+
+void release() {
+    if (held_fd >= 0) ::close(held_fd);
+    held_fd = -1;
+}
+
+}  // namespace run_lock

@@ -1,0 +1,83 @@
+#!/bin/bash
+# A second program started as a window in a folder that another program
+# holds: no game window opens, a message box names the folder instead (a
+# start from a desktop menu has no terminal), and when it is closed the
+# program ends with status 1, having said the same on standard error.
+#
+# Usage: script_folder_lock_window.sh TARNOLIS_BINARY SOURCE_DIR
+set -u
+
+binary=$(readlink -f "$1")
+for tool in Xvfb xdotool xwininfo xprop flock; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "FAIL: $tool is missing"
+        exit 1
+    fi
+done
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d /tmp/tarnolis-lock-window-XXXXXX)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    cd / && rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/program.err" ] && sed 's/^/  program: /' "$work/program.err"
+    exit 1
+}
+
+# Step 1. A virtual screen, and the folder's lock held by this script.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+mkdir "$work/folder"
+cd "$work/folder" || fail "no folder"
+exec 4>tarnolis.lock
+flock --nonblock 4 || fail "the lock could not be taken"
+
+# Step 2. The second program shows a message box and waits for it.
+"$binary" >"$work/program.out" 2>"$work/program.err" 4>&- &
+program_pid=$!
+# The box is a dialog window named tarnolis (its name is UTF-8, which
+# xdotool's search does not match, so the window tree is read).
+box=""
+for _ in $(seq 150); do
+    box=$(xwininfo -root -tree 2>/dev/null | awk '/"tarnolis"/ {print $1; exit}')
+    [ -n "$box" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no message box"
+xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the window is no message box"
+
+# Step 3. Enter closes the box; the program ends with status 1 and has
+# named the folder on standard error as well.
+xdotool windowfocus "$box" 2>/dev/null
+xdotool key Return
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+    xdotool windowclose "$box" 2>/dev/null
+    sleep 1
+fi
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 1 ] || fail "status $status, not 1"
+grep -q "Another tarnolis is using the folder $work/folder\." "$work/program.err" || fail "stderr does not name the folder"
+[ ! -e aktuagam.tnl ] || fail "the second program wrote the game record"
+echo "PASS: the second window program showed a message box naming the folder and ended with status 1"
