@@ -592,6 +592,7 @@ public:
         const std::string text = line + "\n";
         EXPECT_EQ(write(to_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
+    int to() const { return to_; }
     void close_input() {
         close(to_);
         to_ = -1;
@@ -765,6 +766,14 @@ TEST(UciProgram, ALineOfAnyLengthIsTakenWholeOrRefusedWhole) {
     EXPECT_EQ(engine.until("bestmove"), "bestmove 0000");
     engine.send("quit");
     EXPECT_EQ(engine.exit_status(PATIENCE_MS), 0);
+
+    // One that the input's end cuts off is refused as well.
+    Engine cut(dir.path());
+    const std::string text = "go depth 1" + std::string(UCI_LONGEST_LINE, ' ');
+    EXPECT_EQ(write(cut.to(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    cut.close_input();
+    EXPECT_EQ(cut.until("info string"), "info string go refused: a line longer than 1048576 bytes; bestmove 0000");
+    EXPECT_EQ(cut.exit_status(PATIENCE_MS), 0);
 }
 
 TEST(UciProgram, AReaderThatGoesAwayEndsTheProgram) {
