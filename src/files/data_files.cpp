@@ -566,8 +566,12 @@ void open_message_file(int language) {
 // message file, then the game record, level, coordinate and book files.
 void open_data_files() {
     // Step 0. Every write the system refuses from now on is noted.
-    record_file::set_failure_listener(
-        [](int, const std::string& path, const std::string& reason) { note_unwritable_file(path, reason); });
+    record_file::set_failure_listener([](int, const std::string& path, const std::string& reason) {
+        if (reason == record_file::SYMLINK_REASON)
+            note_linked_file(path);
+        else
+            note_unwritable_file(path, reason);
+    });
 
     // Step 1. The settings, and the language they name.
     open_data_file(CH_SETTINGS, SETTINGS_FILE, 2);

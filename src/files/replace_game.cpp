@@ -189,7 +189,17 @@ bool replace_game(const NewGame& game, std::string& reason) {
     if (records.size() < GAME_START_FLAG) records.resize(GAME_START_FLAG, 0);
     records[GAME_START_FLAG - 1] = game.from_set_up ? 1 : 0;
 
-    // Step 2. The new files under temporary names; a refusal removes what
+    // Step 2. A link where a data file should be is not replaced (nor
+    // followed): it is named, and the stored game stays.
+    for (const char* name : {SET_UP_POSITION_FILE, GAME_FILE, SETTINGS_FILE}) {
+        if ((name != SET_UP_POSITION_FILE || game.from_set_up) && record_file::is_symbolic_link(name)) {
+            note_linked_file(name);
+            reason = std::string(name) + " is " + record_file::SYMLINK_REASON;
+            return false;
+        }
+    }
+
+    // Step 3. The new files under temporary names; a refusal removes what
     // was made and leaves the stored game as it was.
     Journal journal;
     journal.white_clock = game.white_clock;
@@ -212,12 +222,12 @@ bool replace_game(const NewGame& game, std::string& reason) {
     if (!record_file::write_new_file(GAME_FILE, encode(records), made, reason)) return give_up("");
     journal.renames.push_back(Rename{made, GAME_FILE});
 
-    // Step 3. The journal, and the commit: its rename to its own name.
+    // Step 4. The journal, and the commit: its rename to its own name.
     if (!record_file::write_new_file(JOURNAL_FILE, journal_text(journal), made, reason)) return give_up("");
     if (!record_file::rename_file(made, JOURNAL_FILE, reason)) return give_up(made);
     record_file::sync_folder();
 
-    // Step 4. What the journal names.
+    // Step 5. What the journal names.
     carry_out(journal);
     return true;
 }

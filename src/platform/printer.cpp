@@ -15,7 +15,10 @@ namespace printer {
 
 namespace {
 
-std::string printer_path = "tarnolis.prn";  // where the printed text goes
+constexpr const char* DEFAULT_PATH = "tarnolis.prn";
+
+std::string printer_path = DEFAULT_PATH;    // where the printed text goes
+bool chosen_path = false;                   // the user named the printer (--printer)
 int printer_fd = -1;                        // open descriptor, -1 when not open
 bool printer_failed = false;                // the printer could not be written; ignore it
 
@@ -44,9 +47,12 @@ bool open_printer() {
     if (printer_fd >= 0) return true;
     if (printer_failed) return false;
     std::signal(SIGPIPE, SIG_IGN);
-    printer_fd = ::open(printer_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    // The program's own file in its folder is never written through a
+    // link; a path the user chose is theirs, a link or a device included.
+    const int own_file = chosen_path ? 0 : O_NOFOLLOW;
+    printer_fd = ::open(printer_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | own_file, 0644);
     if (printer_fd < 0) {
-        fail("cannot open");
+        fail(errno == ELOOP ? "is a symbolic link, which is not followed" : "cannot open");
         return false;
     }
     const int flags = ::fcntl(printer_fd, F_GETFL);
@@ -96,6 +102,7 @@ void set_path(const std::string& path) {
     printer_fd = -1;
     printer_failed = false;
     printer_path = path;
+    chosen_path = path != DEFAULT_PATH;
 }
 
 // write(text) prints the text as it is.
