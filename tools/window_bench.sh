@@ -9,6 +9,8 @@
 #
 # The states: the command prompt; the position editor (F4); the level
 # question (F3); the prompt after a wrong entry's error signal (XX Enter).
+# Then, where python3 is at hand, how long a key typed at the prompt takes
+# to show in the window (tools/window_key_latency.py).
 #
 # Usage: tools/window_bench.sh [TARNOLIS_BINARY] [SECONDS]
 # With TARNOLIS_BENCH_SHOTS=DIR the window of each state is saved there.
@@ -121,4 +123,12 @@ start_program; sleep 2; measure "prompt"; stop_program
 start_program; sleep 1; keys F4; sleep 2; measure "editor"; stop_program
 start_program; sleep 1; keys F3; sleep 2; measure "level question"; stop_program
 start_program; sleep 1; keys x x Return; sleep 8; measure "after signal"; stop_program
+
+# Step 3. From a key press at the prompt to its picture (target: 20 ms).
+if command -v python3 >/dev/null 2>&1; then
+    start_program; sleep 2
+    width=$(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    python3 "$source/tools/window_key_latency.py" "$window_id" $((width / 640))
+    stop_program
+fi
 exit 0
