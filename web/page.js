@@ -40,15 +40,16 @@
 
   // fit() sizes the canvas on the page: the largest whole number of device
   // pixels per picture pixel that fits the window with the rows below it;
-  // a window too small for one device pixel each gets the picture scaled
-  // down to fit.
+  // a page narrower than the picture (a phone), or too low for one device
+  // pixel each, gets the picture scaled down to fit.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const below = document.getElementById('keys').offsetHeight + document.getElementById('files').offsetHeight + 40;
     const roomWidth = document.documentElement.clientWidth;
     const roomHeight = Math.max(window.innerHeight - below, HEIGHT / 2);
     const scale = Math.floor(Math.min(roomWidth * ratio / WIDTH, roomHeight * ratio / HEIGHT));
-    let width = scale >= 1 ? scale * WIDTH / ratio : Math.min(roomWidth, roomHeight * WIDTH / HEIGHT);
+    const whole = roomWidth >= WIDTH && scale >= 1;
+    const width = whole ? scale * WIDTH / ratio : Math.min(roomWidth, roomHeight * WIDTH / HEIGHT);
     canvas.style.width = width + 'px';
     canvas.style.height = width * HEIGHT / WIDTH + 'px';
   }
@@ -333,6 +334,12 @@
         onExit: () => {
           page.ended = true;
           say('The game is kept in this browser: open this page again to go on with it.');
+          resolve();
+        },
+        onAbort: (what) => {
+          page.ended = true;
+          say('The program stopped on an error (' + what + '); the moves stored until then are kept: ' +
+              'open this page again to go on.');
           resolve();
         },
       };

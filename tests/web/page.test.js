@@ -224,8 +224,10 @@ describe('the page in a browser', () => {
       return { width: canvas.getBoundingClientRect().width, ratio: window.devicePixelRatio,
                rendering: getComputedStyle(canvas).imageRendering };
     });
-    // viewport, device pixel ratio -> device pixels per picture pixel (0: scaled down to fit)
-    const cases = [[800, 700, 1, 1], [1400, 1200, 1, 2], [800, 700, 2, 2], [700, 700, 1.5, 1], [400, 600, 1, 0]];
+    // viewport, device pixel ratio -> device pixels per picture pixel (0: a
+    // page narrower than the picture, which gets the page's width)
+    const cases = [[800, 700, 1, 1], [1400, 1200, 1, 2], [800, 700, 2, 2], [700, 700, 1.5, 1], [400, 900, 1, 0],
+                   [400, 900, 3, 0]];
     for (const [width, height, ratio, scale] of cases) {
       await page.setViewport({ width: width, height: height, deviceScaleFactor: ratio });
       await sleep(200);
@@ -233,7 +235,7 @@ describe('the page in a browser', () => {
       const label = width + 'x' + height + '@' + ratio + ': ' + JSON.stringify(shown);
       assert.strictEqual(shown.rendering, 'pixelated', label);
       if (scale > 0) assert.ok(Math.abs(shown.width * shown.ratio - 640 * scale) < 0.5, label);
-      else assert.ok(shown.width <= width && shown.width > 200, label);
+      else assert.ok(shown.width <= width && shown.width > 0.9 * width, label);
     }
     // Twice the picture's size: a click on e2 and one on e4 play the move.
     await page.setViewport({ width: 1400, height: 1200, deviceScaleFactor: 1 });
