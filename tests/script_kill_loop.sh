@@ -160,7 +160,9 @@ stored_moves "last"
 if [ "$new_game" = 0 ] && ! starts_with "$moves" "$before"; then
     fail "the last sitting lost moves: before [$before], after [$moves]"
 fi
-[ "$result" = "*" ] && fail "the last sitting did not play its game to an end: [$moves]"
+[ "$result" = "*" ] &&
+    fail "the last sitting did not play its game to an end: [$moves] (keys $(tr -d '\n' <sitting.keys);" \
+        "settings $(od -An -td2 tarnolis.ini 2>/dev/null | tr -s ' \n' ' '); the program said: $(cat run.err))"
 
 leftover=$(find "$work" -name '*.tmp' | wc -l)
 echo "kills: $kills ($killed killed, $short_kills of them within 20 ms of the start; $ended sittings ended before their kill)"
