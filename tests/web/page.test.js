@@ -29,15 +29,19 @@ async function open(context, url) {
   return page;
 }
 
-// picture(page) is a digest of the canvas's pixels.
-function picture(page) {
-  return page.evaluate(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+// picture(page, width) is a digest of the canvas's pixels (of its left
+// part when a width is given).
+function picture(page, width) {
+  return page.evaluate((columns) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, columns, 480).data;
     let hash = 0;
     for (let i = 0; i < data.length; i += 4) hash = (Math.imul(hash, 31) + (data[i] << 16 | data[i + 1] << 8 | data[i + 2])) | 0;
     return hash;
-  });
+  }, width || 640);
 }
+
+// The board and its labels, left of the side panel.
+const BOARD_WIDTH = 410;
 
 // settled(page) waits until the program shows a picture that stays the
 // same for a while (it waits for a key then).
@@ -137,8 +141,8 @@ describe('the page in a browser', () => {
     await typeLine(page, 'e2e4');
     const game = await waitForStored(page, 'pgn', (text) => /1\. e4 [A-Za-z]/.test(text), 60);
     const position = await stored(page, 'fen');
-    // F5 is the program's (it must not reload the page), Tab must not move the focus.
     await settled(page);
+    // F5 is the program's (it must not reload the page), Tab must not move the focus.
     await page.evaluate(() => { window.notReloaded = true; });
     await page.keyboard.press('F5');
     await page.keyboard.press('Tab');
@@ -146,6 +150,7 @@ describe('the page in a browser', () => {
     await settled(page);
     assert.strictEqual(await page.evaluate(() => window.notReloaded), true);
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+    const board = await picture(page, BOARD_WIDTH);
 
     // A second tab of the same page finds the game open and does not play.
     const second = await open(context, url);
@@ -157,6 +162,7 @@ describe('the page in a browser', () => {
     // A reload starts the same game again.
     await page.reload({ waitUntil: 'load' });
     await settled(page);
+    assert.strictEqual(await picture(page, BOARD_WIDTH), board, 'the board after the reload');
     assert.strictEqual(await stored(page, 'fen'), position);
     assert.strictEqual(await stored(page, 'pgn'), game);
     assert.strictEqual(await page.evaluate(() => window.tarnolis.refused), false);
