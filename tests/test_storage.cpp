@@ -80,6 +80,42 @@ TEST_F(Storage, ARefusedGameRecordIsNamedOnceAndTheGameGoesOnInMemory) {
     EXPECT_EQ(text(4, 1, 49), "Not saved: aktuagam.tnl (No space left on device)");
 }
 
+// A full disk takes the count (record 1, a record the file has already)
+// but refuses the records past the end of the file: the count on the disk
+// must still name only half-moves the file holds, even once the disk has
+// room again, so the next start finds a sound game record.
+TEST_F(Storage, AFullDiskNeverLeavesACountOfHalfMovesTheFileDoesNotHold) {
+    start();
+    ASSERT_EQ(play_move_text("E2E4"), 1);
+    const std::string saved = read_file("aktuagam.tnl");
+    bool full = true;
+    record_file::set_write_fault([&full](const std::string& path, int record) {
+        return full && path == GAME_FILE && record > 5 ? ENOSPC : 0;
+    });
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(play_move_text("E7E5"), 1);
+    full = false;  // room again
+    ASSERT_EQ(play_move_text("G1F3"), 1);
+    testing::internal::GetCapturedStderr();
+    std::vector<int> on_disk = records("aktuagam.tnl");
+    EXPECT_EQ(on_disk[1], 1) << "the count names only e2e4, the half-move the file holds";
+    EXPECT_EQ(read_file("aktuagam.tnl").substr(0, 10), saved.substr(0, 10));
+    EXPECT_EQ(record_file::read_int(CH_GAME, GAME_COUNT), 3) << "the game goes on in memory";
+    take_back();
+    EXPECT_EQ(half_move_count, 2);
+    EXPECT_EQ(records("aktuagam.tnl")[1], 1);
+
+    // The next start reads a sound record of one half-move.
+    record_file::set_write_fault(nullptr);
+    record_file::close_all();
+    forget_storage_faults();
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(half_move_count, 1);
+    EXPECT_EQ(board[sq("e4")], PAWN);
+}
+
 TEST_F(Storage, AnUnreadableSettingsFileGivesTheBuiltInSettings) {
     ASSERT_EQ(mkdir(SETTINGS_FILE, 0755), 0);
     testing::internal::CaptureStderr();

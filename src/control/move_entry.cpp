@@ -109,7 +109,8 @@ void ask_promotion_piece(std::string& text) {
 // record: move code, piece type on the destination square and detail in
 // records 3k, 3k + 1 and 3k + 2 first, then the count k in record 1. A
 // program stopped between the writes thus never leaves a count that names a
-// half-move whose records are not yet written.
+// half-move whose records are not yet written, and a count never reaches
+// the file after a write of the game record was refused (a full disk).
 void store_game_move(int k, int code, int piece, int detail) {
     const int records[3] = {3 * k, 3 * k + 1, 3 * k + 2};
     const int values[3] = {code, piece, detail};
@@ -117,7 +118,7 @@ void store_game_move(int k, int code, int piece, int detail) {
         record_file::write_int(CH_GAME, records[n], wrap16(values[n]));
         if (game_record_written != nullptr) game_record_written(records[n]);
     }
-    record_file::write_int(CH_GAME, 1, wrap16(k));
+    write_game_count(wrap16(k));
     if (game_record_written != nullptr) game_record_written(1);
 }
 

@@ -80,7 +80,7 @@ void take_back() {
     int count = half_move_count - 1;
 
     // Step 2. Shorten the game record.
-    if (count >= 0) record_file::write_int(CH_GAME, 1, wrap16(count));
+    if (count >= 0) write_game_count(wrap16(count));
 
     // Step 3. Load and replay the shortened game; the printed record goes
     // on from a new line.

@@ -83,6 +83,14 @@ int16_t read_setting(int record) { return record_file::read_int(CH_SETTINGS, rec
 
 void write_setting(int record, int16_t value) { record_file::write_int(CH_SETTINGS, record, value); }
 
+void write_game_count(int count) {
+    const auto value = static_cast<int16_t>(count);
+    if (record_file::write_failed(CH_GAME))
+        record_file::hold_int(CH_GAME, GAME_COUNT, value);
+    else
+        record_file::write_int(CH_GAME, GAME_COUNT, value);
+}
+
 int16_t read_book_record(int record) { return record_file::read_int(CH_BOOK, record); }
 
 // book_record_count() is the number of whole records in the book file.

@@ -95,6 +95,13 @@ constexpr int16_t FALLBACK_LANGUAGE = 2;  // English
 int16_t read_setting(int record);
 void write_setting(int record, int16_t value);
 
+// write_game_count(count) sets the game record's count of half-moves
+// (record 1). It reaches the file only while the file has taken every write
+// since it was opened: once it refused one (a full disk), the file keeps
+// the count of the half-moves it holds whole, and the new count is kept in
+// memory only, for take-back and the move list.
+void write_game_count(int count);
+
 // read_book_record(record) and read_level_record(record) read one record of
 // the opening book and of the level table (0 past the end of the file).
 int16_t read_book_record(int record);
