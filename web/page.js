@@ -259,23 +259,25 @@
   }
 
   // runCommand(args) runs the program once on the stored files ("pgn",
-  // "fen", "bench 5"); the promise gives its status, its output lines and
-  // its file system. With no arguments the program is not run: the files
-  // are only loaded.
+  // "fen", "bench 5"); the promise gives its status, the lines of its
+  // standard output and of its standard error, and its file system. With
+  // no arguments the program is not run: the files are only loaded.
   function runCommand(args) {
     return new Promise((resolve) => {
       const output = [];
+      const errors = [];
+      const result = (status) => ({ status: status, output: output, errors: errors, FS: options.FS });
       const options = {
         arguments: args || [],
         noInitialRun: !args,
         print: (line) => output.push(line),
-        printErr: (line) => output.push(line),
+        printErr: (line) => errors.push(line),
         instantiateWasm: instantiateWasm,
         preRun: [(module) => loadStorage(module)],
-        onExit: (status) => resolve({ status: status, output: output, FS: options.FS }),
+        onExit: (status) => resolve(result(status)),
       };
       createTarnolis(options).then(() => {
-        if (!args) resolve({ status: 0, output: output, FS: options.FS });
+        if (!args) resolve(result(0));
       });
     });
   }
