@@ -170,13 +170,14 @@
 
   // Every change the program makes to its folder marks the storage as
   // behind; sync() writes the folder to IndexedDB. IndexedDB's side keeps a
-  // file's time stamp in milliseconds and takes a file with the same stamp
-  // as unchanged, so a file written again within the millisecond of its
-  // last copy gets a later stamp first.
+  // file's time stamp in milliseconds and takes a file whose stamp equals
+  // the one it holds for that name as unchanged, so a file written (or
+  // renamed into place) within the millisecond of the last copy under its
+  // name gets a later stamp first.
   let behind = false;
   let syncing = Promise.resolve();
-  const touched = new Set();
-  const copied = new Map();   // file node -> the time stamp of its last copy
+  const touched = new Set();  // file nodes changed since the last copy
+  const copied = new Map();   // file name -> the time stamp of its last copy
 
   function watchChanges(FS) {
     const wrap = (name, node) => {
@@ -184,16 +185,32 @@
       FS[name] = function () {
         const result = original.apply(this, arguments);
         behind = true;
-        const changed = node(arguments);
-        if (changed) touched.add(changed);
+        try {
+          const changed = node(arguments);
+          if (changed) touched.add(changed);
+        } catch (error) {
+          // a name that is gone again needs no stamp
+        }
         return result;
       };
     };
     wrap('write', (args) => args[0].node);
-    wrap('rename', () => null);
+    wrap('rename', (args) => FS.lookupPath(args[1]).node);
     wrap('unlink', () => null);
     wrap('truncate', () => null);
     wrap('ftruncate', () => null);
+  }
+
+  // noteStoredStamps(FS) takes the stamps of the files as loaded from
+  // IndexedDB; loading them changed nothing that needs copying back.
+  function noteStoredStamps(FS) {
+    touched.clear();
+    behind = false;
+    for (const name of FS.readdir(FOLDER)) {
+      const path = FOLDER + '/' + name;
+      const node = FS.lookupPath(path).node;
+      if (FS.isFile(node.mode)) copied.set(path, node.timestamp);
+    }
   }
 
   function sync() {
@@ -203,9 +220,15 @@
       ++page.syncs;
       const stamps = [];
       for (const node of touched) {
-        const last = copied.get(node);
+        let path;
+        try {
+          path = game.FS.getPath(node);
+        } catch (error) {
+          continue;
+        }
+        const last = copied.get(path);
         if (last !== undefined && node.timestamp <= last) node.timestamp = last + 1;
-        stamps.push([node, node.timestamp]);
+        stamps.push([path, node.timestamp]);
       }
       touched.clear();
       game.FS.syncfs(false, (error) => {
@@ -213,7 +236,7 @@
           page.storageError = String(error);
           say('This browser refused to keep the game (' + error + '): moves from now on are lost when the page closes.');
         } else {
-          for (const [node, stamp] of stamps) copied.set(node, stamp);
+          for (const [path, stamp] of stamps) copied.set(path, stamp);
         }
         resolve();
       });
@@ -221,9 +244,10 @@
     return syncing;
   }
 
-  // loadStorage(module) mounts the folder in a new instance and fills it
-  // from IndexedDB before the program starts.
-  function loadStorage(module) {
+  // loadStorage(module, loaded) mounts the folder in a new instance and
+  // fills it from IndexedDB before the program starts; loaded(FS) is told
+  // when the files are there.
+  function loadStorage(module, loaded) {
     const FS = module.FS;
     FS.mkdir(FOLDER);
     FS.mount(FS.filesystems.IDBFS, {}, FOLDER);
@@ -234,6 +258,7 @@
         if (module.page) say('This browser does not keep the game (' + error + '): it is lost when the page closes.');
       }
       FS.chdir(FOLDER);
+      if (loaded) loaded(FS);
       module.removeRunDependency('storage');
     });
   }
@@ -330,7 +355,7 @@
         instantiateWasm: instantiateWasm,
         preRun: [(module) => {
           game = module;
-          loadStorage(module);
+          loadStorage(module, noteStoredStamps);
           watchChanges(module.FS);
         }],
         onExit: () => {
