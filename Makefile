@@ -23,12 +23,22 @@ TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base
 # generators by g++; its test (make web-test) plays it in chromium.
 WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev console-data emscripten python3
 WEB_TEST_PACKAGES = $(WEB_PACKAGES) chromium
+# The Debian package (make deb): the game's packages, and dpkg-shlibdeps
+# with the file tool it uses to find the libraries the program needs.
+DEB_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 
 # What `make play` leaves out: the tests' packages and their build.
 PACKAGE_LIST = test
 TESTS = ON
 play: PACKAGE_LIST = play
 play: TESTS = OFF
+# make install, uninstall and deb build the game alone too, in a folder of
+# their own, so that their PREFIX stays out of the tests' build.
+INSTALL_BUILD ?= build-install
+install uninstall deb: PACKAGE_LIST = play
+install uninstall deb: TESTS = OFF
+install uninstall deb: BUILD = $(INSTALL_BUILD)
+deb: PACKAGE_LIST = deb
 
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -115,4 +125,4 @@ web-test: match-deps configure web
 	TARNOLIS=$(abspath $(BUILD))/tarnolis TARNOLIS_SITE=$(abspath $(WEB_BUILD))/site node --test tests/web/
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(WEB_BUILD)
+	rm -rf $(BUILD) build-sanitize $(INSTALL_BUILD) $(WEB_BUILD)

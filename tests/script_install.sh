@@ -59,6 +59,10 @@ text=$(groff -man -Tascii "$page" 2>/dev/null | sed 's/.\x08//g')
 for word in $("$binary" --help | grep -oE -- '--[a-z-]+|^ +tarnolis [a-z]+' | sed 's/^ *tarnolis //' | sort -u); do
     grep -qF -- "$word" <<< "$text" || fail "the manual does not name $word"
 done
+# perft and search take a FEN whole or as its fields, as --help and the
+# README say.
+tr -s ' \n' ' ' <<< "$text" | grep -qF "a FEN is one argument in quotes or its fields" ||
+    fail "the manual does not say that a FEN may be given as its fields"
 
 # Step 6. The uninstall removes every installed file and its own folder.
 DESTDIR="$stage" cmake -DPREFIX="$prefix" -DLIST="$build/installed_files.txt" -DDOC_FOLDER=share/doc/tarnolis \

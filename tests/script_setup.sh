@@ -1,8 +1,8 @@
 #!/bin/bash
 # Setting up on a new machine: a user who is not root and lacks a package is
 # told the exact command that installs it (with sudo where there is sudo),
-# and `make play` installs and builds the game alone, not the test programs
-# and their packages.
+# and `make play`, `make install` and `make deb` install and build the game
+# alone, not the test programs and their packages.
 #
 # Usage: script_setup.sh TARNOLIS_BINARY SOURCE_DIR
 set -u
@@ -101,6 +101,28 @@ if command -v make >/dev/null 2>&1; then
     plan=$(make -n -C "$source_dir" test BUILD="$work/build" JOBS=2)
     echo "$plan" | grep -q -- "deps.sh --test\$" || fail "make test does not install the tests' packages: $plan"
     echo "$plan" | grep -q -- "-DTARNOLIS_TESTS=ON" || fail "make test leaves the tests out: $plan"
+fi
+
+# Step 6. Installing and packaging build the game alone as well, in a
+# folder of their own: the game's packages for make install, those and
+# dpkg-dev with file for make deb, never the tests' packages or build.
+deb_list=" $(missing_of --deb) "
+for p in $play_list dpkg-dev file; do
+    case "$deb_list" in *" $p "*) ;; *) fail "the package list lacks $p: $deb_list" ;; esac
+done
+for p in libgtest-dev clang xvfb stockfish; do
+    case "$deb_list" in *" $p "*) fail "the package list has the tests' $p: $deb_list" ;; esac
+done
+if command -v make >/dev/null 2>&1; then
+    for target in install uninstall deb; do
+        want=play
+        [ "$target" = deb ] && want=deb
+        plan=$(make -n -C "$source_dir" "$target" INSTALL_BUILD="$work/install" DESTDIR="$work/stage" JOBS=2)
+        echo "$plan" | grep -q -- "deps.sh --$want\$" || fail "make $target installs other packages: $plan"
+        echo "$plan" | grep -q -- "-B $work/install -G Ninja -DTARNOLIS_TESTS=OFF" ||
+            fail "make $target does not build without the tests in its own folder: $plan"
+        if echo "$plan" | grep -q -- "-DTARNOLIS_TESTS=ON"; then fail "make $target configures the tests: $plan"; fi
+    done
 fi
 
 [ "$failures" = 0 ] && echo "PASS" || exit 1

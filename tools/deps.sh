@@ -1,8 +1,9 @@
 #!/bin/sh
-# deps.sh [--play | --test | --web | --web-test | PACKAGE...]: installs the
-# Debian packages this machine lacks: those that building and playing the
-# game need (--play, PLAY_PACKAGES in the Makefile), those and all that the
-# tests need (--test, the default, TEST_PACKAGES), those that build the web
+# deps.sh [--play | --test | --deb | --web | --web-test | PACKAGE...]:
+# installs the Debian packages this machine lacks: those that building and
+# playing the game need (--play, PLAY_PACKAGES in the Makefile), those and
+# all that the tests need (--test, the default, TEST_PACKAGES), those that
+# build the Debian package (--deb, DEB_PACKAGES), those that build the web
 # page (--web, WEB_PACKAGES) and test it (--web-test, WEB_TEST_PACKAGES),
 # or the packages named. As root it installs
 # them with apt-get; as any other user it prints the exact command to run
@@ -34,9 +35,10 @@ packages_of() {
 case "${1:---test}" in
     --play) wanted=$(packages_of PLAY_PACKAGES) ;;
     --test) wanted=$(packages_of TEST_PACKAGES) ;;
+    --deb) wanted=$(packages_of DEB_PACKAGES) ;;
     --web) wanted=$(packages_of WEB_PACKAGES) ;;
     --web-test) wanted=$(packages_of WEB_TEST_PACKAGES) ;;
-    -*) echo "deps.sh: unknown option $1 (--play, --test, --web, --web-test or package names)" >&2; exit 2 ;;
+    -*) echo "deps.sh: unknown option $1 (--play, --test, --deb, --web, --web-test or package names)" >&2; exit 2 ;;
     *) wanted="$*" ;;
 esac
 
