@@ -53,9 +53,17 @@ constexpr const char* USAGE =
     "                --user-data              the data files live in $XDG_DATA_HOME/tarnolis\n"
     "                                         (~/.local/share/tarnolis when it is unset), made when missing\n";
 
-int usage() {
+// usage(reason) tells what is wrong with the command line, then shows the
+// usage page; status 2.
+int usage(const std::string& reason) {
+    std::fprintf(stderr, "tarnolis: %s\n", reason.c_str());
     std::fputs(USAGE, stderr);
     return 2;
+}
+
+// extra(command, argument) refuses an argument the command does not take.
+int extra(const char* command, const std::string& argument) {
+    return usage(std::string(command) + ": unexpected argument \"" + argument + "\"");
 }
 
 // parse_scale(text, scale) reads a window scale of 1 .. MAX_WINDOW_SCALE.
@@ -220,14 +228,14 @@ int main(int raw_argc, char** raw_argv) {
         return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "perft") {
-        if (argc < 3) return usage();
+        if (argc < 3) return usage("perft needs a DEPTH");
         // The FEN as one argument or as its fields, one argument each.
         std::string fen;
         for (int i = 3; i < argc; ++i) fen += (fen.empty() ? "" : " ") + std::string(argv[i]);
         return run_perft_command(argv[2], argc >= 4 ? fen : START_FEN);
     }
-    if (argc == 2 && std::string(argv[1]) == "pgn") return run_pgn_command();
-    if (argc == 2 && std::string(argv[1]) == "fen") return run_fen_command();
+    if (argc >= 2 && std::string(argv[1]) == "pgn") return argc > 2 ? extra("pgn", argv[2]) : run_pgn_command();
+    if (argc >= 2 && std::string(argv[1]) == "fen") return argc > 2 ? extra("fen", argv[2]) : run_fen_command();
     if (argc >= 2 && std::string(argv[1]) == "load") {
         std::string path, number_text = "1";
         for (int i = 2; i < argc; ++i) {
@@ -237,28 +245,28 @@ int main(int raw_argc, char** raw_argv) {
             } else if (path.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
                 path = arg;
             } else {
-                return usage();
+                return usage("load takes one FILE and --game N, not \"" + arg + "\"");
             }
         }
         const long number = std::strtol(number_text.c_str(), nullptr, 10);
         if (path.empty() || number_text.find_first_not_of("0123456789") != std::string::npos || number < 1 ||
             number > 1000000) {
             if (!path.empty()) std::fprintf(stderr, "tarnolis: --game needs a game number from 1\n");
-            return path.empty() ? usage() : 2;
+            return path.empty() ? usage("load needs a FILE ('-' for standard input)") : 2;
         }
         if (!hold_folder("tarnolis load", false)) return 1;
         return run_load_command(from_start_folder(folder, path), static_cast<int>(number));
     }
     if (argc >= 2 && std::string(argv[1]) == "search") {
-        if (argc < 3) return usage();
+        if (argc < 3) return usage("search needs a DEPTH");
         return run_search_command(std::vector<std::string>(argv + 2, argv + argc));
     }
     if (argc >= 2 && std::string(argv[1]) == "bench") {
-        if (argc > 3) return usage();
+        if (argc > 3) return extra("bench", argv[3]);
         return run_bench_command(argc == 3 ? argv[2] : "");
     }
     if (argc >= 2 && std::string(argv[1]) == "uci") {
-        if (argc > 2) return usage();
+        if (argc > 2) return extra("uci", argv[2]);
         return run_uci_command();
     }
 
@@ -276,10 +284,10 @@ int main(int raw_argc, char** raw_argv) {
         if (arg == "--headless") {
             headless = true;
         } else if (arg == "--keys") {
-            if (!value(keys)) return usage();
+            if (!value(keys)) return usage("--keys needs a FILE");
             keys = from_start_folder(folder, keys);
         } else if (arg == "--screenshot") {
-            if (!value(screenshot)) return usage();
+            if (!value(screenshot)) return usage("--screenshot needs a FILE");
             screenshot = from_start_folder(folder, screenshot);
         } else if (arg == "--scale") {
             if (!value(text) || !parse_scale(text, scale)) {
@@ -289,7 +297,7 @@ int main(int raw_argc, char** raw_argv) {
             }
         } else if (arg == "--seed") {
             uint32_t seed = 0;
-            if (!value(text)) return usage();
+            if (!value(text)) return usage("--seed needs a number");
             if (!parse_seed(text, seed)) {
                 std::fprintf(stderr, "tarnolis: --seed takes a whole number from 0 to 4294967295, not \"%s\"\n",
                              text.c_str());
@@ -297,11 +305,15 @@ int main(int raw_argc, char** raw_argv) {
             }
             random_gen::fix_seed(seed);
         } else if (arg == "--printer") {
-            if (!value(text)) return usage();
+            if (!value(text)) return usage("--printer needs a PATH");
             printer::set_path(from_start_folder(folder, text));
         } else {
-            std::fprintf(stderr, "tarnolis: unknown option %s\n", arg.c_str());
-            return usage();
+            // A word that is no option was meant as a command: the commands
+            // stand first, before any option but --dir and --user-data.
+            if (arg.rfind("-", 0) == 0) return usage("unknown option " + arg);
+            for (const char* command : {"perft", "search", "bench", "uci", "pgn", "fen", "load"})
+                if (arg == command) return usage(arg + " stands first: tarnolis " + arg + " ...");
+            return usage("unknown command \"" + arg + "\"");
         }
     }
     if (headless) {

@@ -40,6 +40,33 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(out(), "");
 }
 
+TEST_F(CommandLine, AWrongCommandLineIsNamedBeforeTheUsagePage) {
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"frobnicate", "tarnolis: unknown command \"frobnicate\"\n"},
+        {"search", "tarnolis: search needs a DEPTH\n"},
+        {"perft", "tarnolis: perft needs a DEPTH\n"},
+        {"pgn x", "tarnolis: pgn: unexpected argument \"x\"\n"},
+        {"fen x", "tarnolis: fen: unexpected argument \"x\"\n"},
+        {"uci x", "tarnolis: uci: unexpected argument \"x\"\n"},
+        {"bench 3 4", "tarnolis: bench: unexpected argument \"4\"\n"},
+        {"load", "tarnolis: load needs a FILE ('-' for standard input)\n"},
+        {"load a.pgn b.pgn", "tarnolis: load takes one FILE and --game N, not \"b.pgn\"\n"},
+        {"--headless --keys k perft 3", "tarnolis: perft stands first: tarnolis perft ...\n"},
+        {"--headless --keys", "tarnolis: --keys needs a FILE\n"},
+        {"--seed", "tarnolis: --seed needs a number\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run(c.arguments), 2);
+        EXPECT_EQ(err().rfind(std::string(c.reason) + "usage: tarnolis ", 0), 0u) << err();
+        EXPECT_EQ(out(), "");
+    }
+    EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
+}
+
 TEST_F(CommandLine, SeedOutOfRangeIsRefusedWithAReasonBeforeAnythingStarts) {
     write_file("keys.txt", "<Ctrl+X>");
     for (const char* seed : {"-3", "99999999999999999999", "4294967296", "12x", "", "+5"}) {
