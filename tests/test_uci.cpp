@@ -345,20 +345,20 @@ TEST(UciTime, GoLimitsMapOntoTheLevelClasses) {
         // movetime: the whole time, less what the answer needs to get there.
         {"movetime 100", true, gui, DEEPEST_ITERATION, 95, 95, -1, false},
         {"movetime 2000", false, gui, DEEPEST_ITERATION, 1950, 1950, -1, false},
-        // A clock with movestogo: 3/8 of the share, at most 4 times that;
+        // A clock with movestogo: 3/8 of the share, at most twice that;
         // no new iteration past half the share.
-        {"wtime 60000 btime 1000 movestogo 20", true, gui, DEEPEST_ITERATION, 1125, 4500, 562, false},
+        {"wtime 60000 btime 1000 movestogo 20", true, gui, DEEPEST_ITERATION, 1125, 2250, 562, false},
         {"wtime 1000 btime 8000 movestogo 1", false, gui, DEEPEST_ITERATION, 1000, 1800, 500, false},
-        // A clock without it: the 25th part of what is left above the
+        // A clock without it: the 30th part of what is left above the
         // reserve, and the increment.
-        {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 532, 2128, 266, false},
-        {"wtime 10000 btime 10000 winc 100 binc 100", false, gui, DEEPEST_ITERATION, 460, 1840, 230, false},
-        {"wtime 60000 btime 60000 winc 600 binc 600", true, gui, DEEPEST_ITERATION, 2760, 11040, 1380, false},
+        {"wtime 12000 btime 12000 winc 100 binc 100", true, gui, DEEPEST_ITERATION, 460, 920, 230, false},
+        {"wtime 10000 btime 10000 winc 100 binc 100", false, gui, DEEPEST_ITERATION, 400, 800, 200, false},
+        {"wtime 60000 btime 60000 winc 600 binc 600", true, gui, DEEPEST_ITERATION, 2400, 4800, 1200, false},
         // A move takes at most a quarter of the clock above its reserve (a
         // tenth, at least 200 ms) and the increment; within the reserve it
         // answers at once.
         {"wtime 100 btime 100 winc 1000", true, gui, DEEPEST_ITERATION, 1, 1, 1, false},
-        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 108, 150, 54, false},
+        {"wtime 400 btime 400 winc 100", true, gui, DEEPEST_ITERATION, 106, 150, 53, false},
         {"wtime 40 btime 40", true, gui, DEEPEST_ITERATION, 0, 1, 0, false},
         {"infinite", true, gui, DEEPEST_ITERATION, -1, -1, -1, true},
         {"wtime 1000 btime 1000 infinite", true, gui, DEEPEST_ITERATION, -1, -1, -1, true},

@@ -37,8 +37,8 @@ constexpr int64_t CLOCK_MOVE_SHARE = 4;
 // A clock without moves to go: a move is planned to take this share of the
 // time left above the reserve (and the increment), and is cut off at this
 // many times its plan.
-constexpr int64_t CLOCK_SHARE = 25;
-constexpr int64_t CLOCK_HARD_FACTOR = 4;
+constexpr int64_t CLOCK_SHARE = 30;
+constexpr int64_t CLOCK_HARD_FACTOR = 2;
 
 // ---- prototypes ----
 
@@ -201,7 +201,7 @@ SearchPlan plan_search(const GoRequest& request, bool white_to_move, const Level
         // the time left above the reserve, and the increment. A search
         // that has used half of it begins no new iteration, so that its
         // moves take about that share each; one iteration may run up to
-        // four times the share before it is cut off.
+        // twice the share before it is cut off.
         if (request.movestogo > 0) {
             plan.soft_ms = period_budget(left, request.movestogo);
         } else {
