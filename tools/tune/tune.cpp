@@ -1,15 +1,15 @@
 // tarnolis_tune: fits the evaluation tables to the results of games.
 //
-//   tarnolis_tune quiet GAMES... > POSITIONS.epd
+//   tarnolis_tune quiet [--every N] GAMES... > POSITIONS.epd
 //   tarnolis_tune error EVALUATION.txt POSITIONS.epd
-//   tarnolis_tune fit EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]
+//   tarnolis_tune fit [--spread S] [--fold F] EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]
 //
 // quiet reads positions of games ("FEN | result" lines, each game closed by
 // a line "# game K NAME RESULT ...", as tools/tune/play_games.js and
 // pgn_positions.js write them) and keeps the quiet ones, where the side to
 // move is not in check and no capture changes the capture search's value
 // from the static score: a position the search would score as it stands.
-// It writes them as EPD, each with its move counters (the evaluation counts
+// It writes them (or every N-th of each game) as EPD, each with its move counters (the evaluation counts
 // development by the move number), the game's result and the game's name:
 //   FEN-4-FIELDS hmvc H; fmvn F; c9 "1-0"; id "d5-n3000/17";
 //
@@ -19,10 +19,11 @@
 // and 1 / (1 + 10^(-K x score / 400)), K chosen once to fit the tables as
 // they are. fit lowers the error by local search over square_table, the
 // white pawn table (the black one is kept its mirror), and the values of
-// rook, bishop and queen, and writes the source again with the new numbers
+// rook, bishop and queen, each table entry within S (24) of its value
+// before the fit (square_table the same in all four quarters of the board), and writes the source again with the new numbers
 // in place of the old (the comments stay as they are: bring them up to date
 // by hand). A position belongs to the held-out fifth when its game's number
-// is a multiple of 5; fit never looks at those, and prints the error on
+// leaves the remainder F (0) by 5; fit never looks at those, and prints the error on
 // both parts before and after. With START_POSITION.txt it writes the start
 // position's source again too, with its non-pawn material (record 126 of
 // zaklpos.tnl) worked out from the new piece values.
@@ -72,7 +73,7 @@ constexpr int PAWN_LOW = -40, PAWN_HIGH = 160;
 constexpr int ROOK_LOW = 400, ROOK_HIGH = 700;
 constexpr int BISHOP_LOW = 341, BISHOP_HIGH = 360;
 constexpr int QUEEN_LOW = 800, QUEEN_HIGH = 1250;
-constexpr int KNIGHT = 340;
+constexpr int KNIGHT_VALUE = 340;
 
 // The worst score the evaluation may reach: no mate score comes near it.
 constexpr int SAFE_SCORE = 30000;
@@ -80,6 +81,9 @@ constexpr int SAFE_SCORE = 30000;
 // Positions scored beyond this are decided games; they teach the fit
 // nothing about the tables.
 constexpr int DECIDED_SCORE = 2500;
+
+// How far a tuned quantity may move from its value before the fit.
+constexpr int DEFAULT_SPREAD = 24;
 
 // Every fifth game is held out.
 constexpr int HELD_OUT_EVERY = 5;
@@ -122,6 +126,7 @@ struct Parameter {
 // ---- variables ----
 
 double scale_k = 1.0;  // the logistic curve's steepness
+int held_out_fold = 0;  // games whose number leaves this remainder by 5 are held out
 
 // ---- functions ----
 
@@ -162,30 +167,28 @@ Source read_source(const std::string& path) {
     return source;
 }
 
-// write_source(source, path) writes the source with its numbers as they
-// stand now, each number line in the layout of the builder's sources.
-void write_source(const Source& source, const std::string& path) {
+// write_source(source, path, original) writes the source again; a number
+// line whose numbers differ from original is written anew in the layout of
+// the builder's sources (a row of a table in columns of four, a short row
+// with single blanks), its comment kept.
+void write_source(const Source& source, const std::string& path, const std::vector<int>& original) {
     std::vector<std::string> lines = source.lines;
     for (const Source::Place& place : source.places) {
+        bool changed = false;
+        for (int k = 0; k < place.count; ++k)
+            changed = changed || source.values[place.first + k] != original[place.first + k];
+        if (!changed) continue;
         std::string& line = lines[place.line];
         const size_t hash = line.find('#');
         const std::string comment = hash == std::string::npos ? "" : line.substr(hash);
-        const std::string code = line.substr(0, hash);
-        // The width of the old numbers is kept: the comment stays in its column.
-        std::string numbers;
+        std::string numbers = place.count > 7 ? "" : " ";
         for (int k = 0; k < place.count; ++k) {
             char text[16];
-            std::snprintf(text, sizeof text, place.count > 7 ? "%3d" : " %d", source.values[place.first + k]);
+            std::snprintf(text, sizeof text, place.count > 7 ? "%4d" : " %d", source.values[place.first + k]);
             numbers += text;
         }
-        if (place.count <= 7) numbers = " " + numbers;
-        std::string rebuilt = numbers;
-        if (!comment.empty()) {
-            const size_t column = std::max(code.size(), numbers.size() + 1);
-            rebuilt.resize(column, ' ');
-            rebuilt += comment;
-        }
-        line = rebuilt;
+        if (!comment.empty()) numbers += "    " + comment;
+        line = numbers;
     }
     std::ofstream out(path);
     for (const std::string& line : lines) out << line << "\n";
@@ -272,8 +275,9 @@ bool is_quiet() {
     return value == stand;
 }
 
-// command_quiet(files) writes the quiet positions of the games as EPD.
-int command_quiet(const std::vector<std::string>& files) {
+// command_quiet(every, files) writes the quiet positions of the games as
+// EPD, of each game every every-th (from the game's number modulo every).
+int command_quiet(int every, const std::vector<std::string>& files) {
     load_default_evaluation_tables();
     long kept = 0, seen = 0;
     for (const std::string& file : files) {
@@ -283,11 +287,13 @@ int command_quiet(const std::vector<std::string>& files) {
                 std::istringstream words(line.substr(7));
                 std::string number, name, result;
                 words >> number >> name >> result;
+                int quiet_seen = 0;
                 for (const std::string& fen : game) {
                     ++seen;
                     std::string error;
                     if (!set_up(fen, error)) continue;
                     if (!is_quiet()) continue;
+                    if ((quiet_seen++ + std::atoi(number.c_str())) % every != 0) continue;
                     std::istringstream fields(fen);
                     std::string placement, side, castling, ep, hmvc, fmvn;
                     fields >> placement >> side >> castling >> ep >> hmvc >> fmvn;
@@ -303,7 +309,7 @@ int command_quiet(const std::vector<std::string>& files) {
             if (bar != std::string::npos) game.push_back(line.substr(0, bar));
         }
     }
-    std::fprintf(stderr, "tarnolis_tune: %ld of %ld positions are quiet\n", kept, seen);
+    std::fprintf(stderr, "tarnolis_tune: %ld quiet positions kept of %ld\n", kept, seen);
     return 0;
 }
 
@@ -332,7 +338,7 @@ std::vector<Position> read_positions(const std::string& path) {
         const int game = std::atoi(id.substr(id.find('/') + 1).c_str());
         std::string error;
         if (result < 0 || !set_up(fen, error)) fail(path + ": bad position: " + line);
-        positions.push_back(snapshot(result, game % HELD_OUT_EVERY == 0));
+        positions.push_back(snapshot(result, game % HELD_OUT_EVERY == held_out_fold));
     }
     return positions;
 }
@@ -372,13 +378,14 @@ void fit_k(const std::vector<Position>& positions) {
 // parameters() is the tuned quantities and their records.
 std::vector<Parameter> parameters() {
     std::vector<Parameter> list;
-    // square_table: a square of ranks 1..4 and its mirror on ranks 8..5.
+    // square_table: a square of the quarter a1..d4 and its mirrors in the
+    // other three quarters.
     for (int rank = 1; rank <= 4; ++rank)
-        for (int file = 1; file <= 8; ++file) {
-            const int s = 10 * (rank + 1) + file;
-            const int mirror = 10 * (9 - rank + 1) + file;
-            list.push_back({{SQUARE_TABLE + s, SQUARE_TABLE + mirror}, SQUARE_LOW, SQUARE_HIGH,
-                            "square " + std::to_string(s)});
+        for (int file = 1; file <= 4; ++file) {
+            std::vector<int> records;
+            for (int r : {rank, 9 - rank})
+                for (int f : {file, 9 - file}) records.push_back(SQUARE_TABLE + 10 * (r + 1) + f);
+            list.push_back({records, SQUARE_LOW, SQUARE_HIGH, "square " + std::to_string(10 * (rank + 1) + file)});
         }
     // A white pawn on s and a black pawn on its mirror.
     for (int rank = 2; rank <= 7; ++rank)
@@ -397,14 +404,16 @@ std::vector<Parameter> parameters() {
 // check_constraints(values) refuses tables the evaluation cannot rely on.
 void check_constraints(const std::vector<int>& v) {
     const int* value = v.data() + PIECE_VALUES;
-    if (value[PAWN] != 100 || value[KING] != 0 || value[KNIGHT] != KNIGHT || value[BISHOP] < BISHOP_LOW ||
+    if (value[PAWN] != 100 || value[KING] != 0 || value[KNIGHT] != KNIGHT_VALUE || value[BISHOP] < BISHOP_LOW ||
         value[BISHOP] > BISHOP_HIGH)
         fail("the pawn must be 100, the king 0, the knight 340 and the bishop 341..360");
     int square_max = 0, pawn_max = 0;
     for (int s = A1; s <= H8; ++s) {
         if (!is_playing_square(s)) continue;
         const int mirror = 10 * (11 - s / 10) + s % 10;
-        if (v[SQUARE_TABLE + s] != v[SQUARE_TABLE + mirror]) fail("square_table is not the same from both sides");
+        if (v[SQUARE_TABLE + s] != v[SQUARE_TABLE + mirror] ||
+            v[SQUARE_TABLE + s] != v[SQUARE_TABLE + 10 * (s / 10) + 9 - s % 10])
+            fail("square_table is not the same from every side");
         square_max = std::max(square_max, std::abs(v[SQUARE_TABLE + s]));
         if (s >= 31 && s <= 88) {
             if (v[WHITE_PAWNS + s] != v[BLACK_PAWNS + mirror]) fail("the black pawn table is not the white one mirrored");
@@ -435,7 +444,7 @@ int command_error(const std::string& source_path, const std::string& epd) {
 
 // command_fit(...) fits the tables and writes the sources again.
 int command_fit(const std::string& source_path, const std::string& epd, const std::string& out,
-                const std::string& start_path, const std::string& start_out) {
+                const std::string& start_path, const std::string& start_out, int spread) {
     // Step 1. The tables as they are, the positions, and the curve.
     load_default_evaluation_tables();
     Source source = read_source(source_path);
@@ -452,10 +461,21 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
     // Step 2. Local search: each quantity a step up or down while that
     // lowers the error on the fitted part, the steps halving from 8 to 1.
     std::vector<int>& v = source.values;
-    const std::vector<Parameter> params = parameters();
+    const std::vector<int> original = v;
+    std::vector<Parameter> params = parameters();
+    // Each table entry stays within the spread of its value before the fit:
+    // what the games can tell apart is a correction of the tables, not new
+    // tables (the positions of a few thousand games leave most entries
+    // seen too rarely to be set on their own).
+    // The piece values keep their own bounds.
+    for (Parameter& p : params) {
+        if (p.records[0] >= PIECE_VALUES) continue;
+        p.low = std::max(p.low, original[p.records[0]] - spread);
+        p.high = std::min(p.high, original[p.records[0]] + spread);
+    }
     double best = before_fit;
     for (int step = 8; step >= 1; step /= 2) {
-        for (int pass = 0; pass < 6; ++pass) {
+        for (int pass = 0; pass < 10; ++pass) {
             bool improved = false;
             for (const Parameter& p : params) {
                 for (int direction : {+1, -1}) {
@@ -487,7 +507,7 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
                 mean_error(positions, true), before_fit, before_held);
     std::printf("piece values: rook %d bishop %d knight %d queen %d\n", v[PIECE_VALUES + ROOK],
                 v[PIECE_VALUES + BISHOP], v[PIECE_VALUES + KNIGHT], v[PIECE_VALUES + QUEEN]);
-    write_source(source, out);
+    write_source(source, out, original);
 
     // Step 4. The start position's non-pawn material from the new values.
     if (!start_path.empty()) {
@@ -495,8 +515,9 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
         const int non_pawn = 2 * (2 * v[PIECE_VALUES + ROOK] + 2 * v[PIECE_VALUES + BISHOP] +
                                   2 * v[PIECE_VALUES + KNIGHT] + v[PIECE_VALUES + QUEEN]);
         constexpr int NON_PAWN_RECORD = BOARD_CELLS + 5;  // record 126, from 0
+        const std::vector<int> start_original = start.values;
         start.values[NON_PAWN_RECORD] = non_pawn;
-        write_source(start, start_out.empty() ? start_path : start_out);
+        write_source(start, start_out.empty() ? start_path : start_out, start_original);
         std::printf("start position: non-pawn material %d\n", non_pawn);
     }
     return 0;
@@ -506,13 +527,25 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "quiet") return command_quiet({args.begin() + 1, args.end()});
+    if (args.size() >= 4 && args[0] == "quiet" && args[1] == "--every")
+        return command_quiet(std::max(1, std::atoi(args[2].c_str())), {args.begin() + 3, args.end()});
+    if (args.size() >= 2 && args[0] == "quiet") return command_quiet(1, {args.begin() + 1, args.end()});
     if (args.size() == 3 && args[0] == "error") return command_error(args[1], args[2]);
-    if (args.size() >= 4 && args.size() <= 6 && args[0] == "fit")
-        return command_fit(args[1], args[2], args[3], args.size() > 4 ? args[4] : "", args.size() > 5 ? args[5] : "");
+    if (args.size() >= 4 && args[0] == "fit") {
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        int spread = DEFAULT_SPREAD;
+        while (rest.size() >= 2 && (rest[0] == "--spread" || rest[0] == "--fold")) {
+            const int value = std::max(0, std::atoi(rest[1].c_str()));
+            if (rest[0] == "--spread") spread = value; else held_out_fold = value % HELD_OUT_EVERY;
+            rest.erase(rest.begin(), rest.begin() + 2);
+        }
+        if (rest.size() >= 3 && rest.size() <= 5)
+            return command_fit(rest[0], rest[1], rest[2], rest.size() > 3 ? rest[3] : "", rest.size() > 4 ? rest[4] : "",
+                               spread);
+    }
     std::fprintf(stderr,
-                 "usage: tarnolis_tune quiet GAMES... > POSITIONS.epd\n"
+                 "usage: tarnolis_tune quiet [--every N] GAMES... > POSITIONS.epd\n"
                  "       tarnolis_tune error EVALUATION.txt POSITIONS.epd\n"
-                 "       tarnolis_tune fit EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]\n");
+                 "       tarnolis_tune fit [--spread S] [--fold F] EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]\n");
     return 2;
 }
