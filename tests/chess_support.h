@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,36 @@ inline int sq(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0] - '
 // code("e2e4") is the move code.
 inline int code(const char* move) { return sq(move) * 100 + sq(move + 2); }
 
-// fresh_state() is the game state at start-up with the rule tables filled.
+// load_reference_tables() fills the rule and value tables from
+// tests/data/reference_evaluation.txt: hand-set tables of the data
+// builder's format (pawn 100, rook 500, bishop 350, knight 340, queen 900,
+// centralisation by the distance from the edge). The tests of the rules,
+// the evaluation and the search use them, so that their figures stay
+// where they are when the program's own tables are tuned; the tests of
+// the whole program use the built-in tables.
+inline void load_reference_tables() {
+    static std::vector<int16_t> records;
+    if (records.empty()) {
+        std::istringstream in(read_file(source_dir() + "/tests/data/reference_evaluation.txt"));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            for (std::string word; words >> word;) {
+                if (word[0] == '@') {
+                    words >> word;
+                    continue;
+                }
+                records.push_back(static_cast<int16_t>(std::stoi(word)));
+            }
+        }
+    }
+    ASSERT_EQ(records.size(), 321u) << "tests/data/reference_evaluation.txt";
+    evaluation_from_records(records.data());
+}
+
+// fresh_state() is the game state at start-up with the reference tables.
 inline void fresh_state() {
     reset_game_state();
-    load_default_evaluation_tables();
+    load_reference_tables();
 }
 
 // set_position(fen) sets the position on the game state as it stands; the

@@ -88,8 +88,10 @@ TEST_F(PlayByRulesTest, TypedMovesAndEveryOtherFrontReachTheSameStateAndSearchAl
         const std::vector<std::string> moves = words(game);
 
         // The game: the standard position as a new game begins it, the
-        // moves typed in play mode 2 (no computer answers), no book.
+        // moves typed in play mode 2 (no computer answers), no book; the
+        // built-in tables, which the other fronts search with.
         fresh_state();
+        load_default_evaluation_tables();
         ASSERT_TRUE(load_standard_position());
         play_mode = 2;
         for (const std::string& m : moves) {
@@ -102,6 +104,7 @@ TEST_F(PlayByRulesTest, TypedMovesAndEveryOtherFrontReachTheSameStateAndSearchAl
 
         // The same moves by the rules alone.
         fresh_state();
+        load_default_evaluation_tables();
         ASSERT_TRUE(load_standard_position());
         for (const std::string& m : moves) {
             int from = 0, to = 0, promotion = 0;
