@@ -175,6 +175,35 @@ TEST_F(StartupTest, FirstStartWritesEveryDataFileAndKeepsExistingOnes) {
     EXPECT_EQ(file_size("sour-xy.dat"), 32);
 }
 
+// A folder written by an earlier version keeps its files; one that is
+// still byte for byte that version's built-in default (the first book,
+// kept in tests/data) gives way to the present default, one changed by a single
+// byte is the user's and stays.
+TEST_F(StartupTest, AnEarlierBuiltInDefaultGivesWayToThePresentOne) {
+    const std::string earlier = read_file(source_dir() + "/tests/data/earlier_tarnolis.teo");
+    ASSERT_EQ(earlier.size(), 3838u);
+    const DefaultFile* present = find_default_file("tarnolis.teo");
+    ASSERT_NE(present, nullptr);
+    const std::string present_bytes(reinterpret_cast<const char*>(present->bytes), present->size);
+    ASSERT_NE(earlier, present_bytes) << "the present default must differ from the earlier one";
+    std::string changed = earlier;
+    changed[4] = static_cast<char>(changed[4] + 1);  // the weight of the first move
+
+    record_file::close_all();
+    write_file("tarnolis.teo", earlier);
+    write_file("level.dat", earlier.substr(0, 216));  // never a default of that file
+    testing::internal::CaptureStderr();
+    write_missing_data_files();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("tarnolis.teo holds the built-in contents of an earlier"),
+              std::string::npos);
+    EXPECT_EQ(read_file("tarnolis.teo"), present_bytes);
+    EXPECT_EQ(read_file("level.dat"), earlier.substr(0, 216));
+
+    write_file("tarnolis.teo", changed);
+    write_missing_data_files();
+    EXPECT_EQ(read_file("tarnolis.teo"), changed);
+}
+
 TEST_F(StartupTest, StandardPositionHasTheSlotConventionAndMaterial) {
     load_evaluation_file();
     load_position(1);
