@@ -349,7 +349,9 @@ TEST(BuiltInBook, TreeOfLegalMovesInsideTheFile) {
     walk(1);
     EXPECT_EQ(records_in_nodes, size) << "records outside every node";
     EXPECT_GE(moves, 7000);
-    EXPECT_LT(silent, 100) << "the book answers in nearly every node";
+    // A node is silent where no named line goes on or every move it names
+    // loses.
+    EXPECT_LT(silent, 150) << "the book answers in nearly every node";
 }
 
 // The whole program: the computer plays both sides of the first moves with

@@ -216,6 +216,43 @@ TEST_F(BuilderTest, WritesTheEmbeddedFilesIntoAFolder) {
     EXPECT_NE(read_file("out.cpp").find("find_default_file"), std::string::npos);
 }
 
+// The book's weights come from the scores of its moves: a move that loses
+// (-150 or below for its side) or lies more than 80 below the best of its
+// node weighs 0; the others share 10 by their lines, a line worth half for
+// every 25 below the best. A move without a score keeps its lines' weight.
+TEST_F(BuilderTest, BookWeightsFollowTheScoresOfTheMoves) {
+    write_file("data/book.txt",
+               "e2e4 e7e5\ne2e4 c7c5\ne2e4 c7c5\nd2d4 d7d5\nd2d4 d7d5\nd2d4 d7d5\ng2g4\n");
+    write_file("data/book_scores.txt",
+               "# test\ne2e4 30\nd2d4 20\ng2g4 -160\ne2e4 e7e5 -20\ne2e4 c7c5 -120\n");
+    std::filesystem::create_directory("files");
+    ASSERT_EQ(build("files"), 0) << read_file("err.txt");
+    const std::string bytes = read_file("files/tarnolis.teo");
+    auto record = [&](int n) {
+        return static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * (n - 1)]) |
+                                    (static_cast<uint8_t>(bytes[2 * (n - 1) + 1]) << 8));
+    };
+    // The root: e2e4 3 lines at 30, d2d4 3 lines at 20 (2.27 by its score),
+    // g2g4 lost.
+    ASSERT_EQ(record(1), 3);
+    EXPECT_EQ(record(2), 3555);
+    EXPECT_EQ(record(3), 6);
+    EXPECT_EQ(record(5), 3454);
+    EXPECT_EQ(record(6), 4);
+    EXPECT_EQ(record(8), 3757);
+    EXPECT_EQ(record(9), 0);
+    // After e2e4, c7c5 (more lines) lies 100 below e7e5; after d2d4 the one
+    // move has no score.
+    const int after_e4 = record(4), after_d4 = record(7);
+    ASSERT_EQ(record(after_e4), 2);
+    EXPECT_EQ(record(after_e4 + 1), 8363);
+    EXPECT_EQ(record(after_e4 + 2), 0);
+    EXPECT_EQ(record(after_e4 + 4), 8565);
+    EXPECT_EQ(record(after_e4 + 5), 10);
+    ASSERT_EQ(record(after_d4), 1);
+    EXPECT_EQ(record(after_d4 + 2), 10);
+}
+
 TEST_F(BuilderTest, RefusesFaultySources) {
     struct Case {
         const char* file;
@@ -237,6 +274,7 @@ TEST_F(BuilderTest, RefusesFaultySources) {
         {"book.txt", "# ---- A ----", "e2e4 e7e9", "is no move like e2e4"},
         {"book.txt", "# ---- A ----", "e2e4 ~ e7e5", "\"~\" is no move like e2e4"},
         {"book.txt", "# ---- A ----", "~  # nothing", "a \"~\" line needs moves"},
+        {"start_position.txt", "     0    # material", "    10    # material", "must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.message);
