@@ -284,7 +284,7 @@ TEST_F(GameRun, DamagedStoredMoveEndsTheReplayAndIsOverwritten) {
     // The damage is named, and the record as it was is kept beside it.
     EXPECT_EQ(errors(),
               "tarnolis: aktuagam.tnl is damaged (stored half-move 3 (----) is no move of the position); "
-              "a copy is kept as aktuagam.tnl.damaged\n");
+              "the game keeps the first 2 half-moves, and a copy is kept as aktuagam.tnl.damaged\n");
     EXPECT_EQ(records("aktuagam.tnl.damaged"), records_of(damaged));
     std::vector<int> r = records("aktuagam.tnl");
     EXPECT_EQ(r[1], 3);

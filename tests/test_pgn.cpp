@@ -269,7 +269,8 @@ TEST_F(StoredGameTest, TheGameIsReadWithoutWritingAnyFile) {
 }
 
 TEST_F(StoredGameTest, DamagedFilesAreNamedAndTheGameReadAsFarAsItGoes) {
-    // A start position with two white kings: the standard position stands in.
+    // A set-up start position with two white kings: its game is lost, and
+    // none of its moves is played on the standard position that stands in.
     PlayedGame game = play_random_game(START_FEN, 3, 6);
     std::vector<int16_t> bad = game.start;
     bad[A1] = KING;
@@ -279,8 +280,10 @@ TEST_F(StoredGameTest, DamagedFilesAreNamedAndTheGameReadAsFarAsItGoes) {
     std::vector<std::string> warnings;
     read_stored_game(stored, warnings);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("lastpos.tnl is damaged"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("lastpos.tnl, the start position of the stored game, is damaged"), std::string::npos)
+        << warnings[0];
     EXPECT_EQ(stored.start_fen, START_FEN);
+    EXPECT_TRUE(stored.sans.empty());
 
     // A stored move that is not legal ends the game before it.
     game = play_random_game(START_FEN, 3, 6);

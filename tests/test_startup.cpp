@@ -22,6 +22,7 @@
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen_reader.h"
+#include "screenshot.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "support.h"
@@ -328,12 +329,14 @@ TEST_F(StartupTest, DamagedPositionFileGivesTheStandardPosition) {
         testing::internal::CaptureStderr();
         load_position(0);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("lastpos.tnl is damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find("lastpos.tnl, the start position of the stored game, is damaged"), std::string::npos)
+            << err;
         expect_position(standard);
         EXPECT_EQ(book_node, 1);
+        EXPECT_EQ(game(2), 0) << "a new game from the standard position";
     }
     // The screen names the file on the row above the board.
-    EXPECT_EQ(screen_reader::text(4, 1, 40), "Damaged, built-in data used: lastpos.tnl");
+    EXPECT_EQ(screen_reader::text(4, 1, 49), "lastpos.tnl damaged: its game set aside, new game");
 }
 
 TEST_F(StartupTest, EnPassantSquareWithoutItsPawnIsClearedAndThePositionKept) {
@@ -635,6 +638,67 @@ TEST(FirstStart, WritesEveryDataFileAndTheScreenshot) {
     EXPECT_EQ(read_file("out.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
+// A game that started from a set-up position whose lastpos.tnl is lost
+// (missing, empty, cut short, random, a folder) is never replayed on
+// another position: the start says so, keeps the record aside as a damaged
+// one, and a new game from the standard position begins, which the next
+// start takes without a word.
+TEST(LostStart, ASetUpGameWhoseStartIsLostIsSetAsideAndNotReplayedElsewhere) {
+    TempDir dir;
+    // Black to move in a set-up position; its two stored half-moves, e7-e5
+    // and d2-d4, are moves of the standard position too.
+    const Records game = {3, 1, 0, 0, 0, 8565, 1, 7500, 2444, 1, 0};
+    std::string random_bytes;
+    for (int i = 0; i < 456; ++i) random_bytes.push_back(static_cast<char>((i * 73 + 11) % 256));
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"missing", [] {}},
+        {"empty", [] { write_file("lastpos.tnl", ""); }},
+        {"cut short", [] { write_file("lastpos.tnl", std::string(100, '\0')); }},
+        {"random", [&] { write_file("lastpos.tnl", random_bytes); }},
+        {"a folder", [] { mkdir("lastpos.tnl", 0755); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_command("rm -rf lastpos.tnl aktuagam.tnl.damaged");
+        write_records("aktuagam.tnl", game);
+        c.plant();
+        write_file("keys.txt", "<wait>");
+        const std::string run = "timeout 120 " + tarnolis_binary() + " --headless --keys keys.txt --screenshot out.png";
+        ASSERT_EQ(run_command(run + " 2> err.txt"), 0);
+        const std::string err = read_file("err.txt");
+        EXPECT_NE(err.find("lastpos.tnl, the start position of the stored game, is damaged"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("a copy is kept as aktuagam.tnl.damaged"), std::string::npos) << err;
+        std::vector<int> kept = {0};  // records() counts from index 1
+        kept.insert(kept.end(), game.begin(), game.end());
+        EXPECT_EQ(records("aktuagam.tnl.damaged"), kept);
+        ASSERT_TRUE(load_screenshot("out.png"));
+        EXPECT_EQ(screen_reader::text(4, 1, 49), "lastpos.tnl damaged: its game set aside, new game");
+        // No move of the lost game was played on the standard position.
+        std::vector<int> now = records("aktuagam.tnl");
+        EXPECT_EQ(now[1], 0);
+        EXPECT_EQ(now[2], 0);
+        EXPECT_EQ(run_command(run + " 2> err.txt"), 0);
+        EXPECT_EQ(read_file("err.txt"), "");
+        EXPECT_EQ(run_command("'" + tarnolis_binary() + "' fen > fen.txt 2> err.txt"), 0);
+        EXPECT_EQ(read_file("fen.txt"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
+    }
+
+    // tarnolis pgn reads such a game no further than its start either.
+    write_records("aktuagam.tnl", game);
+    run_command("rm -rf lastpos.tnl");
+    EXPECT_EQ(run_command("'" + tarnolis_binary() + "' pgn > pgn.txt 2> err.txt"), 0);
+    EXPECT_NE(read_file("err.txt").find("lastpos.tnl, the start position of the stored game, is damaged (it is "
+                                        "missing); the game cannot be played on from it"),
+              std::string::npos)
+        << read_file("err.txt");
+    EXPECT_EQ(read_file("pgn.txt").find("e5"), std::string::npos) << read_file("pgn.txt");
+}
+
 TEST(FirstStart, DamagedFilesAreNamedAndThePlayGoesOn) {
     TempDir dir;
     write_file("oceneni.tnl", std::string(100, '\0'));
@@ -646,7 +710,7 @@ TEST(FirstStart, DamagedFilesAreNamedAndThePlayGoesOn) {
     std::string err = read_file("err.txt");
     EXPECT_EQ(status, 0) << err;
     EXPECT_NE(err.find("oceneni.tnl is damaged"), std::string::npos) << err;
-    EXPECT_NE(err.find("lastpos.tnl is damaged"), std::string::npos) << err;
+    EXPECT_NE(err.find("lastpos.tnl, the start position of the stored game, is damaged"), std::string::npos) << err;
     EXPECT_EQ(read_file("out.png").substr(0, 4), "\x89PNG");
 }
 

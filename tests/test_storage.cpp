@@ -116,6 +116,20 @@ TEST_F(Storage, AFullDiskNeverLeavesACountOfHalfMovesTheFileDoesNotHold) {
     EXPECT_EQ(board[sq("e4")], PAWN);
 }
 
+// A folder where the standard position file should be: the game and
+// tarnolis pgn describe it in the same words.
+TEST_F(Storage, AFolderInPlaceOfTheStandardPositionIsDescribedAlikeByTheGameAndByPgn) {
+    ASSERT_EQ(mkdir(STANDARD_POSITION_FILE, 0755), 0);
+    write_file("keys", "<wait>");
+    const std::string binary = "'" + tarnolis_binary() + "'";
+    ASSERT_EQ(run_command(binary + " --headless --keys keys 2>game.err"), 0);
+    ASSERT_EQ(run_command(binary + " pgn >pgn.txt 2>pgn.err"), 0);
+    const std::string said = "tarnolis: zaklpos.tnl cannot be read (Is a directory); the built-in contents are used "
+                             "instead\n";
+    EXPECT_EQ(read_file("game.err"), said);
+    EXPECT_EQ(read_file("pgn.err"), said);
+}
+
 TEST_F(Storage, AnUnreadableSettingsFileGivesTheBuiltInSettings) {
     ASSERT_EQ(mkdir(SETTINGS_FILE, 0755), 0);
     testing::internal::CaptureStderr();
@@ -137,7 +151,15 @@ TEST_F(Storage, AnUnreadableSettingsFileGivesTheBuiltInSettings) {
 
 TEST_F(Storage, SettingsOutsideTheirRangesAreMendedClocksIncluded) {
     write_file(SETTINGS_FILE, std::string(2 * SETTINGS_RECORDS, '\xFF'));  // every record -1
+    testing::internal::CaptureStderr();
     start();
+    // The file is named as damaged, with what was put right.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarnolis: tarnolis.ini is damaged (the language is -1, the play mode is -1, the level is -1, the "
+              "square colours are -1 and -1, white's clock is -1, black's clock is -1); those settings are set to "
+              "their defaults\n");
+    show_notices(false);
+    EXPECT_EQ(text(4, 1, 41), "Damaged, built-in data used: tarnolis.ini");
     EXPECT_EQ(read_setting(SET_LANGUAGE), 2);
     EXPECT_EQ(play_mode, 1);
     EXPECT_EQ(level, 7);
@@ -155,7 +177,9 @@ TEST_F(Storage, SettingsOutsideTheirRangesAreMendedClocksIncluded) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.clock));
         write_setting(SET_LEVEL, static_cast<int16_t>(c.level));
         write_setting(SET_WHITE_CLOCK, static_cast<int16_t>(c.clock));
+        testing::internal::CaptureStderr();
         read_play_settings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), c.kept == c.clock);
         EXPECT_EQ(read_setting(SET_WHITE_CLOCK), c.kept);
     }
 }
@@ -211,8 +235,12 @@ TEST_F(Storage, ADamagedGameRecordIsNamedAndACopyIsKept) {
         EXPECT_NE(err.find("a copy is kept as aktuagam.tnl.damaged"), std::string::npos) << err;
         EXPECT_EQ(read_file("aktuagam.tnl.damaged"), bytes);
         EXPECT_EQ(half_move_count, c.replayed);
+        // What the game kept of the record is said, not "built-in data".
+        const std::string kept = "the first " + std::to_string(c.replayed) + " half-move" + (c.replayed == 1 ? "" : "s");
+        EXPECT_NE(err.find("the game keeps " + kept), std::string::npos) << err;
         show_notices(false);
-        EXPECT_EQ(text(4, 1, 41), "Damaged, built-in data used: aktuagam.tnl");
+        const std::string notice = "aktuagam.tnl damaged: kept " + kept;
+        EXPECT_EQ(text(4, 1, static_cast<int>(notice.size())), notice);
 
         // The next start makes no second copy of the same record.
         record_file::close_all();
@@ -238,7 +266,7 @@ TEST_F(Storage, AShortTableAndADamagedGameAreBothNamedEachOnce) {
     for (int record : {1, 40, 106})
         EXPECT_EQ(read_level_record(record), built_in_record(LEVEL_FILE, record)) << record;
     show_notices(false);
-    EXPECT_EQ(text(4, 1, 52), "Damaged, built-in data used: level.dat aktuagam.tnl ");
+    EXPECT_EQ(text(4, 1, 52), "aktuagam.tnl damaged: kept the first 1 half-move; Da");
 }
 
 TEST_F(Storage, ALevelTableWithARecordOutOfRangeIsNamedAndTheBuiltInOneUsed) {

@@ -4,6 +4,9 @@
 // its replay, the take-back, the command-line tools and the UCI front share.
 #include "control/game_load.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -165,9 +168,23 @@ void load_position(int mode) {
     } else {
         book_node = 1;
     }
-    open_data_file(CH_POSITION, name, 2);
+    const bool set_up = name == SET_UP_POSITION_FILE;
 
-    // Step 2. Read the board and the scalars, clear the screen again, then
+    // Step 2. Open the position file. The start of a set-up game is never
+    // made up from the built-in file: missing or not readable, it is lost.
+    std::string lost;
+    struct stat info;
+    if (!set_up) {
+        open_data_file(CH_POSITION, name, 2);
+    } else if (lstat(name, &info) != 0) {
+        lost = "it is missing";
+    } else if (!record_file::open(CH_POSITION, name, 2)) {
+        lost = record_file::error(CH_POSITION) == record_file::SYMLINK_REASON
+                   ? "it is " + std::string(record_file::SYMLINK_REASON)
+                   : "it cannot be read: " + record_file::error(CH_POSITION);
+    }
+
+    // Step 3. Read the board and the scalars, clear the screen again, then
     // read the two piece lists.
     int16_t records[POSITION_RECORDS];
     for (int i = 0; i < POS_FIRST_LIST_RECORD - 1; ++i) records[i] = record_file::read_int(CH_POSITION, i + 1);
@@ -176,15 +193,31 @@ void load_position(int mode) {
         records[i] = record_file::read_int(CH_POSITION, i + 1);
     int count = record_file::record_count(CH_POSITION);
 
-    // Step 3. Close channel 1, and take the position only when it is sound.
+    // Step 4. Close channel 1, and take the position only when it is sound.
+    // A damaged standard position gives way to the built-in one; a set-up
+    // game whose start is damaged or lost cannot go on from any other
+    // position, so its record is set aside and a new game begins.
     record_file::close(CH_POSITION);
-    std::string reason;
-    if (count < POSITION_RECORDS)
+    std::string reason = lost;
+    if (reason.empty() && count < POSITION_RECORDS)
         reason = "it holds " + std::to_string(count) + " of its " + std::to_string(POSITION_RECORDS) + " records";
     std::string mended;
-    if (count >= POSITION_RECORDS && mend_en_passant_square(records, mended)) show_mend_notice(name, mended);
-    if (count < POSITION_RECORDS || !position_records_valid(records, reason)) {
+    if (reason.empty() && mend_en_passant_square(records, mended)) show_mend_notice(name, mended);
+    const bool sound = reason.empty() && position_records_valid(records, reason);
+    bool start_lost = false;
+    if (!sound && set_up && mode == 0) {
+        start_lost = true;
+        set_aside_game_of_lost_start(reason, record_file::read_int(CH_GAME, GAME_COUNT) != 0);
+        record_file::write_int(CH_GAME, GAME_COUNT, 0);  // first: the moves are gone
+        record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
+        white_clock = 0;
+        black_clock = 0;
+        write_setting(SET_WHITE_CLOCK, 0);
+        write_setting(SET_BLACK_CLOCK, 0);
+    } else if (!sound) {
         note_damaged_file(name, reason);
+    }
+    if (!sound) {
         built_in_records(STANDARD_POSITION_FILE, records, POSITION_RECORDS);
         book_node = 1;
     }
@@ -193,21 +226,25 @@ void load_position(int mode) {
     restart_history();
     show_notices(true);
 
-    // Step 4. A new game ends here.
-    if (mode != 0) return;
+    // Step 5. A new game ends here.
+    if (mode != 0 || start_lost) return;
 
-    // Step 5. The stored game: its length and the clocks.
+    // Step 6. The stored game: its length and the clocks.
     int stored = record_file::read_int(CH_GAME, GAME_COUNT);
     white_clock = read_setting(SET_WHITE_CLOCK);
     black_clock = read_setting(SET_BLACK_CLOCK);
 
-    // Step 6. A count the record cannot hold marks a damaged game record;
-    // a copy is kept before the next move overwrites it.
+    // Step 7. Replay its moves. A count the record cannot hold marks a
+    // damaged game record: the replay goes as far as the half-moves the
+    // record holds whole, and a copy is kept before the next move
+    // overwrites it (a stored move the rules refuse is reported by the
+    // replay itself).
     std::string damage;
-    if (!game_record_count_valid(stored, damage)) keep_damaged_game_record(damage);
-
-    // Step 7. Replay its moves.
-    if (stored > 0) replay_game(stored);
+    const bool count_sound = game_record_count_valid(stored, damage);
+    const int whole = (record_file::record_count(CH_GAME) - 2) / 3;
+    const int replay_to = count_sound ? stored : std::min(stored, whole);
+    if (replay_to > 0) replay_game(replay_to);
+    if (!count_sound) keep_damaged_game_record(damage);
 }
 
 // replay_game(count) plays the stored half-moves after the loaded

@@ -25,6 +25,7 @@ constexpr size_t NOTICE_WIDTH = 52;  // the columns above the board
 std::vector<std::string> damaged_names;     // the damaged files of this screen
 std::vector<std::string> unreadable_names;  // the unreadable files of this screen
 std::string shown;                          // what the row holds now
+std::string game_part;                      // what became of the game record on this screen
 
 // ---- functions ----
 
@@ -53,21 +54,34 @@ void show_notices(bool screen_cleared) {
     if (screen_cleared) {
         damaged_names.clear();
         unreadable_names.clear();
+        game_part.clear();
         shown.clear();
     }
     add_names(damaged_names, take_damaged_files());
     add_names(unreadable_names, take_unreadable_files());
+
+    // Step 2. The game record is not replaced by built-in data: the notice
+    // says what the game kept of it, or that its start was lost.
+    int kept = 0;
+    const GameRecordFault fault = take_game_record_fault(kept);
+    if (fault == GameRecordFault::cut_short)
+        game_part = std::string(GAME_FILE) + " damaged: kept the first " + std::to_string(kept) + " half-move" +
+                    (kept == 1 ? "" : "s");
+    if (fault == GameRecordFault::start_lost)
+        game_part = std::string(SET_UP_POSITION_FILE) + " damaged: its game set aside, new game";
     const std::string damaged = names_part("Damaged, built-in data used:", damaged_names);
     const std::string unreadable = names_part("Unreadable, built-in data used:", unreadable_names);
     const std::string file_part = damaged + (!damaged.empty() && !unreadable.empty() ? "; " : "") + unreadable;
 
-    // Step 2. The storage notice first: it lasts as long as the fault.
+    // Step 3. The storage notice first: it lasts as long as the fault; then
+    // the game record.
     std::string text = storage_notice();
-    if (!file_part.empty()) text += (text.empty() ? "" : "; ") + file_part;
+    for (const std::string& part : {game_part, file_part})
+        if (!part.empty()) text += (text.empty() ? "" : "; ") + part;
     if (text.size() > NOTICE_WIDTH) text.resize(NOTICE_WIDTH);
     if (text == shown) return;
 
-    // Step 3. Write it, blanking what a longer notice left behind.
+    // Step 4. Write it, blanking what a longer notice left behind.
     std::string row = text;
     if (row.size() < shown.size()) row.resize(shown.size(), ' ');
     shown = text;

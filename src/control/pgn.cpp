@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "control/game_load.h"
 #include "files/data_files.h"
 #include "files/replace_game.h"
+#include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
@@ -30,16 +30,17 @@ constexpr int MOST_GAME_RECORDS = 2 + 3 * 32767;
 
 // ---- functions ----
 
-// read_records(name, most, records) reads up to most 2-byte records of a
-// file, low byte first; false when the file cannot be opened.
-bool read_records(const char* name, int most, std::vector<int16_t>& records) {
+// read_records(name, most, records, reason) reads up to most 2-byte records
+// of a data file as its game reads them (the contents a committed
+// replacement gives it, never through a link): 1 when read, 0 when the
+// file is missing, -1 when it cannot be read, with the reason.
+int read_records(const char* name, int most, std::vector<int16_t>& records, std::string& reason) {
     records.clear();
-    std::ifstream in(committed_file(name), std::ios::binary);
-    if (!in) return false;
-    unsigned char pair[2];
-    while (static_cast<int>(records.size()) < most && in.read(reinterpret_cast<char*>(pair), 2))
-        records.push_back(static_cast<int16_t>(pair[0] | (pair[1] << 8)));
-    return true;
+    std::string bytes;
+    const int found = record_file::read_file(committed_file(name), 2 * static_cast<size_t>(most), bytes, reason);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        records.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    return found;
 }
 
 // record(records, n) is record n (from 1), 0 past the end as in the game.
@@ -48,24 +49,53 @@ int record(const std::vector<int16_t>& records, int n) {
 }
 
 // load_start_position(name, warnings) puts the position file's position on
-// the board: its built-in contents when the file is missing (as a start of
-// the program would write them), the built-in standard position when it is
-// short or damaged. false when the standard position had to stand in.
+// the board as the game's start-up would: the built-in contents of a
+// missing standard position (a start writes them), the built-in standard
+// position for one that cannot be read or is short or damaged. A set-up
+// position is never made up: missing, unreadable or damaged, the game that
+// started from it is lost. false when the standard position had to stand
+// in, with the warning the game gives.
 bool load_start_position(const char* name, std::vector<std::string>& warnings) {
+    const bool set_up = std::string(name) == SET_UP_POSITION_FILE;
     std::vector<int16_t> records;
-    std::string reason;
-    if (!read_records(name, POSITION_RECORDS, records)) {
+    std::string system_reason;
+    const int found = read_records(name, POSITION_RECORDS, records, system_reason);
+    const bool linked = system_reason == record_file::SYMLINK_REASON;
+
+    // Step 1. A missing standard position is the built-in one, as a start
+    // of the game writes it.
+    if (found == 0 && !set_up) {
         records.assign(POSITION_RECORDS, 0);
-        if (!built_in_records(name, records.data(), POSITION_RECORDS)) reason = "it is missing";
-    } else if (static_cast<int>(records.size()) < POSITION_RECORDS) {
-        reason = "it holds " + std::to_string(records.size()) + " of its " + std::to_string(POSITION_RECORDS) +
-                 " records";
-    }
-    if (reason.empty() && position_records_valid(records.data(), reason)) {
+        built_in_records(name, records.data(), POSITION_RECORDS);
         position_from_records(records.data());
         return true;
     }
-    warnings.push_back(std::string(name) + " is damaged (" + reason + "); the standard position is used");
+
+    // Step 2. What keeps the file's position out, if anything.
+    std::string reason;
+    if (found == 0) {
+        reason = "it is missing";
+    } else if (found < 0) {
+        reason = linked ? "it is " + system_reason : "it cannot be read: " + system_reason;
+    } else if (static_cast<int>(records.size()) < POSITION_RECORDS) {
+        reason = "it holds " + std::to_string(records.size()) + " of its " + std::to_string(POSITION_RECORDS) +
+                 " records";
+    } else {
+        std::string mended;
+        mend_en_passant_square(records.data(), mended);
+        if (position_records_valid(records.data(), reason)) {
+            position_from_records(records.data());
+            return true;
+        }
+    }
+
+    // Step 3. Said as the game says it; the standard position stands in.
+    if (set_up)
+        warnings.push_back(lost_start_text(reason));
+    else if (found < 0)
+        warnings.push_back(linked ? linked_text(name) : unreadable_text(name, system_reason));
+    else
+        warnings.push_back(damaged_text(name, reason));
     records.assign(POSITION_RECORDS, 0);
     built_in_records(STANDARD_POSITION_FILE, records.data(), POSITION_RECORDS);
     position_from_records(records.data());
@@ -99,11 +129,18 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
     reset_game_state();
     load_default_evaluation_tables();
     std::vector<int16_t> moves;
-    if (!read_records(GAME_FILE, MOST_GAME_RECORDS, moves)) moves.clear();
+    std::string reason;
+    if (read_records(GAME_FILE, MOST_GAME_RECORDS, moves, reason) < 0) {
+        warnings.push_back(reason == record_file::SYMLINK_REASON ? linked_text(GAME_FILE)
+                                                                 : unreadable_text(GAME_FILE, reason));
+        moves.clear();
+    }
 
-    // Step 2. The start position the game record names.
+    // Step 2. The start position the game record names; the moves of a
+    // game whose set-up start is lost are played on no other position.
     const bool from_editor = record(moves, GAME_START_FLAG) == 1;
-    load_start_position(from_editor ? SET_UP_POSITION_FILE : STANDARD_POSITION_FILE, warnings);
+    if (!load_start_position(from_editor ? SET_UP_POSITION_FILE : STANDARD_POSITION_FILE, warnings) && from_editor)
+        moves.clear();
     game = StoredGame{};
     game.first_half_move = half_move_count;
     game.start_fen = position_fen(0);

@@ -36,6 +36,14 @@ std::vector<std::string> damaged_files;
 std::vector<std::string> unreadable_files;
 std::vector<std::string> unreadable_ever;  // every file found unreadable in this run
 
+// The settings found out of their ranges (and put right) at start-up.
+std::vector<std::string> mended_settings;
+
+// What was found wrong with the game record in the last load, and how
+// many half-moves the game kept of it.
+GameRecordFault game_fault = GameRecordFault::none;
+int game_fault_kept = 0;
+
 // The data files found to be symbolic links, which are not followed.
 std::vector<std::string> linked_files;
 
@@ -227,7 +235,13 @@ void complete_short_file(int channel, const char* name) {
 // write_missing_data_files() gives every data file that is missing (or
 // empty) its built-in contents, before any of them is opened.
 void write_missing_data_files() {
-    for (int i = 0; i < default_file_count; ++i) restore_default_file(default_files[i].name);
+    const bool set_up = stored_game_is_set_up();
+    for (int i = 0; i < default_file_count; ++i) {
+        // The start of a set-up game is never made up: a missing lastpos.tnl
+        // is the game's lost start, not a file to restore.
+        if (set_up && std::strcmp(default_files[i].name, SET_UP_POSITION_FILE) == 0) continue;
+        restore_default_file(default_files[i].name);
+    }
 }
 
 // built_in_records(name, records, count) decodes the first count records
@@ -586,6 +600,7 @@ void open_data_files() {
     complete_short_file(CH_SETTINGS, SETTINGS_FILE);
     int16_t language = read_setting(SET_LANGUAGE);
     if (language < 0 || language > 2) {
+        mended_settings.push_back("the language is " + std::to_string(language));
         language = FALLBACK_LANGUAGE;
         write_setting(SET_LANGUAGE, language);
     }
@@ -607,6 +622,7 @@ void read_play_settings() {
     // Step 1. The play mode names one of three message texts.
     play_mode = read_setting(SET_PLAY_MODE);
     if (play_mode < 0 || play_mode > 2) {
+        mended_settings.push_back("the play mode is " + std::to_string(play_mode));
         play_mode = built_in_record(SETTINGS_FILE, SET_PLAY_MODE);
         write_setting(SET_PLAY_MODE, play_mode);
     }
@@ -614,6 +630,7 @@ void read_play_settings() {
     // Step 2. The level is a record number of the level file.
     level = read_setting(SET_LEVEL);
     if (!level_value_valid(level)) {
+        mended_settings.push_back("the level is " + std::to_string(level));
         level = built_in_record(SETTINGS_FILE, SET_LEVEL);
         write_setting(SET_LEVEL, level);
     }
@@ -626,6 +643,7 @@ void read_play_settings() {
     bool a_ok = a >= 2 && a <= 15 && a != 8;
     bool b_ok = b >= 2 && b <= 14 && b != 8;
     if (!a_ok || !b_ok || a == b) {
+        mended_settings.push_back("the square colours are " + std::to_string(a) + " and " + std::to_string(b));
         write_setting(SET_COLOUR_A, built_in_record(SETTINGS_FILE, SET_COLOUR_A));
         write_setting(SET_COLOUR_B, built_in_record(SETTINGS_FILE, SET_COLOUR_B));
     }
@@ -636,8 +654,21 @@ void read_play_settings() {
     const int lowest = level > 25 && level < 55 ? -std::abs(static_cast<int>(read_level_record(level))) : 0;
     for (int record : {SET_WHITE_CLOCK, SET_BLACK_CLOCK}) {
         const int clock = read_setting(record);
-        if (clock < lowest) write_setting(record, 0);
+        if (clock >= lowest) continue;
+        mended_settings.push_back(std::string(record == SET_WHITE_CLOCK ? "white" : "black") + "'s clock is " +
+                                  std::to_string(clock));
+        write_setting(record, 0);
     }
+
+    // Step 5. Values the program never writes mean a damaged file: it is
+    // named, with what was put right.
+    if (mended_settings.empty()) return;
+    std::string what;
+    for (const std::string& item : mended_settings) what += (what.empty() ? "" : ", ") + item;
+    std::fprintf(stderr, "tarnolis: %s is damaged (%s); those settings are set to their defaults\n", SETTINGS_FILE,
+                 what.c_str());
+    damaged_files.push_back(SETTINGS_FILE);
+    mended_settings.clear();
 }
 
 // game_record_count_valid(count, reason) tells whether the game record's
@@ -661,7 +692,9 @@ bool game_record_count_valid(int count, std::string& reason) {
 // an older, different copy has that name; an identical copy is not made
 // twice), so that the next move, which overwrites the record, does not
 // destroy the only record of the game.
-void keep_damaged_game_record(const std::string& reason) {
+// keep_game_record_copy() keeps a copy of the game record beside it and
+// tells where ("a copy is kept as aktuagam.tnl.damaged").
+std::string keep_game_record_copy() {
     std::string bytes;
     for (int record = 1; record <= record_file::record_count(CH_GAME); ++record) {
         const auto bits = static_cast<uint16_t>(record_file::read_int(CH_GAME, record));
@@ -692,13 +725,63 @@ void keep_damaged_game_record(const std::string& reason) {
             where = "no copy could be kept (" + why + ")";
         }
     }
-    std::fprintf(stderr, "tarnolis: %s is damaged (%s); %s\n", GAME_FILE, reason.c_str(), where.c_str());
-    damaged_files.push_back(GAME_FILE);
+    return where;
+}
+
+// keep_damaged_game_record(reason) reports the game record once per load,
+// with the half-moves the game kept (those replayed so far).
+void keep_damaged_game_record(const std::string& reason) {
+    if (game_fault != GameRecordFault::none) return;  // reported already
+    const int kept = half_move_count - start_half_move_count;
+    const std::string where = keep_game_record_copy();
+    std::fprintf(stderr, "tarnolis: %s is damaged (%s); the game keeps the first %d half-move%s, and %s\n",
+                 GAME_FILE, reason.c_str(), kept, kept == 1 ? "" : "s", where.c_str());
+    game_fault = GameRecordFault::cut_short;
+    game_fault_kept = kept;
+}
+
+// set_aside_game_of_lost_start(reason, moves) reports a set-up game whose
+// start position is lost and keeps its record aside when it holds moves.
+void set_aside_game_of_lost_start(const std::string& reason, bool moves) {
+    const std::string where = moves ? "its record is set aside: " + keep_game_record_copy() : "it held no moves";
+    std::fprintf(stderr, "tarnolis: %s, %s; a new game begins from the standard position\n",
+                 lost_start_text(reason).c_str(), where.c_str());
+    game_fault = GameRecordFault::start_lost;
+    game_fault_kept = 0;
+}
+
+GameRecordFault take_game_record_fault(int& kept) {
+    const GameRecordFault fault = game_fault;
+    kept = game_fault_kept;
+    game_fault = GameRecordFault::none;
+    game_fault_kept = 0;
+    return fault;
+}
+
+// stored_game_is_set_up() reads the start flag of the game record file as
+// it is on the disk.
+bool stored_game_is_set_up() {
+    std::string bytes;
+    if (!record_file::read_regular_file(GAME_FILE, bytes) || bytes.size() < 4) return false;
+    return static_cast<uint8_t>(bytes[2]) == 1 && bytes[3] == 0;
+}
+
+std::string damaged_text(const char* name, const std::string& reason) {
+    return std::string(name) + " is damaged (" + reason + "); the built-in contents are used instead";
+}
+
+std::string linked_text(const std::string& name) {
+    return name + " is a symbolic link, which is not followed; the built-in contents are used and nothing is "
+                  "saved to it";
+}
+
+std::string lost_start_text(const std::string& reason) {
+    return std::string(SET_UP_POSITION_FILE) + ", the start position of the stored game, is damaged (" + reason +
+           "); the game cannot be played on from it";
 }
 
 void note_damaged_file(const char* name, const std::string& reason) {
-    std::fprintf(stderr, "tarnolis: %s is damaged (%s); the built-in contents are used instead\n", name,
-                 reason.c_str());
+    std::fprintf(stderr, "tarnolis: %s\n", damaged_text(name, reason).c_str());
     damaged_files.push_back(name);
 }
 
@@ -710,9 +793,12 @@ std::vector<std::string> take_damaged_files() {
 
 // note_unreadable_file(name, reason) reports a data file that is there but
 // cannot be read, and keeps its name for the notice on the screen.
+std::string unreadable_text(const char* name, const std::string& reason) {
+    return std::string(name) + " cannot be read (" + reason + "); the built-in contents are used instead";
+}
+
 void note_unreadable_file(const char* name, const std::string& reason) {
-    std::fprintf(stderr, "tarnolis: %s cannot be read (%s); the built-in contents are used instead\n", name,
-                 reason.c_str());
+    std::fprintf(stderr, "tarnolis: %s\n", unreadable_text(name, reason).c_str());
     unreadable_files.push_back(name);
     unreadable_ever.push_back(name);
 }
@@ -745,10 +831,7 @@ void note_unwritable_file(const std::string& name, const std::string& reason) {
 void note_linked_file(const std::string& name) {
     for (const std::string& known : linked_files)
         if (known == name) return;
-    std::fprintf(stderr,
-                 "tarnolis: %s is a symbolic link, which is not followed; the built-in contents are used and "
-                 "nothing is saved to it\n",
-                 name.c_str());
+    std::fprintf(stderr, "tarnolis: %s\n", linked_text(name).c_str());
     linked_files.push_back(name);
 }
 
@@ -774,6 +857,9 @@ std::string storage_notice() {
 // forget_storage_faults() starts a run with no file noted (tests).
 void forget_storage_faults() {
     damaged_files.clear();
+    mended_settings.clear();
+    game_fault = GameRecordFault::none;
+    game_fault_kept = 0;
     linked_files.clear();
     unreadable_files.clear();
     unreadable_ever.clear();

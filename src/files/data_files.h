@@ -213,16 +213,51 @@ void read_play_settings();
 bool game_record_count_valid(int count, std::string& reason);
 
 // keep_damaged_game_record(reason) reports the game record as damaged (on
-// standard error and in the notice) and keeps a copy of it beside it as
-// aktuagam.tnl.damaged, so that the next move does not destroy the only
-// record of the game.
+// standard error and in the notice), with the half-moves the game kept of
+// it (those replayed so far: half_move_count - start_half_move_count), and
+// keeps a copy of it beside it as aktuagam.tnl.damaged, so that the next
+// move does not destroy the only record of the game. Once per load: a
+// second fault found in the same record is not reported again.
 void keep_damaged_game_record(const std::string& reason);
+
+// set_aside_game_of_lost_start(reason, moves) reports a game that started
+// from a set-up position which is lost (lastpos.tnl missing, damaged or not
+// readable: the reason): its moves cannot be played on any other position.
+// The record is kept aside as a damaged game record is when it holds moves.
+void set_aside_game_of_lost_start(const std::string& reason, bool moves);
+
+// What the last load found wrong with the game record.
+enum class GameRecordFault {
+    none,
+    cut_short,   // a damaged record: the game kept its first kept half-moves
+    start_lost,  // its set-up start position is lost: a new game began
+};
+
+// take_game_record_fault(kept) hands over the fault noted since the last
+// call (and forgets it), with the half-moves kept.
+GameRecordFault take_game_record_fault(int& kept);
+
+// stored_game_is_set_up() tells whether the game record on the disk says
+// its game starts from lastpos.tnl (start flag 1).
+bool stored_game_is_set_up();
 
 // note_damaged_file(name, reason) reports a damaged data file on standard
 // error at once and keeps its name until take_damaged_files() hands the
 // names kept so far over (and forgets them).
 void note_damaged_file(const char* name, const std::string& reason);
 std::vector<std::string> take_damaged_files();
+
+// unreadable_text(name, reason) is how a data file that cannot be read is
+// described, by the game and by the commands that read the folder.
+std::string unreadable_text(const char* name, const std::string& reason);
+
+// damaged_text(name, reason), linked_text(name) and lost_start_text(reason)
+// describe a damaged data file, a link in place of one and a lost start
+// position of a set-up game, by the game and by the commands that read the
+// folder alike.
+std::string damaged_text(const char* name, const std::string& reason);
+std::string linked_text(const std::string& name);
+std::string lost_start_text(const std::string& reason);
 
 // note_unreadable_file(name, reason) reports a data file that is there but
 // cannot be read (on standard error at once) and keeps its name until

@@ -390,6 +390,34 @@ bool read_regular_file(const std::string& path, std::string& bytes) {
     return read;
 }
 
+int read_file(const std::string& path, size_t most, std::string& bytes, std::string& reason) {
+    bytes.clear();
+    reason.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return 0;
+        reason = open_error_text(errno);
+        return -1;
+    }
+    char buffer[4096];
+    for (;;) {
+        const size_t want = std::min(sizeof buffer, most - bytes.size());
+        if (want == 0) break;
+        const ssize_t got = ::read(fd, buffer, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            ::close(fd);
+            bytes.clear();
+            return -1;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return 1;
+}
+
 bool is_symbolic_link(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);

@@ -125,6 +125,12 @@ void sync_folder();
 // link; false when there is none under the name.
 bool read_regular_file(const std::string& path, std::string& bytes);
 
+// read_file(path, most, bytes, reason) reads up to most bytes of a file,
+// not through a link: 1 when read, 0 when nothing stands under the name,
+// -1 when it cannot be read, with the reason (SYMLINK_REASON for a link,
+// "Is a directory" for a folder, ...).
+int read_file(const std::string& path, size_t most, std::string& bytes, std::string& reason);
+
 // is_symbolic_link(path) tells whether the name is a symbolic link.
 bool is_symbolic_link(const std::string& path);
 
