@@ -21,6 +21,7 @@ std::string printer_path = DEFAULT_PATH;    // where the printed text goes
 bool chosen_path = false;                   // the user named the printer (--printer)
 int printer_fd = -1;                        // open descriptor, -1 when not open
 bool printer_failed = false;                // the printer could not be written; ignore it
+void (*write_listener)() = nullptr;         // told after each line end the printer took
 
 // ---- prototypes ----
 
@@ -110,6 +111,11 @@ void write(std::string_view text) { send(text.data(), text.size()); }
 
 // end_line() ends the printed line with a line feed, the line end of a
 // text file on this system.
-void end_line() { send("\n", 1); }
+void end_line() {
+    send("\n", 1);
+    if (write_listener && printer_fd >= 0 && !printer_failed) write_listener();
+}
+
+void set_write_listener(void (*listener)()) { write_listener = listener; }
 
 }  // namespace printer

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
+#include "platform/printer.h"
 #include "platform/record_file.h"
 #include "platform/web_keys.h"
 #include "platform/web_presenter.h"
@@ -196,8 +197,8 @@ void page_shutdown() {
     web_ended();
 }
 
-// storage_written() waits after each write of a record file until the
-// browser's storage holds it.
+// storage_written() waits after each write of a record file (and each
+// printed line) until the browser's storage holds it.
 void storage_written() { web_sleep(1, 0); }
 
 }  // namespace
@@ -212,6 +213,7 @@ void start_web() {
     }
     install_window(WindowHooks{page_refresh, page_wait, page_idle_poll, page_tone, page_shutdown});
     record_file::set_write_listener(storage_written);
+    printer::set_write_listener(storage_written);
     last_turn = emscripten_get_now();
     picture_stale = true;
 }
