@@ -274,6 +274,7 @@ TEST_F(BuilderTest, RefusesFaultySources) {
         {"book.txt", "# ---- A ----", "e2e4 e7e9", "is no move like e2e4"},
         {"book.txt", "# ---- A ----", "e2e4 ~ e7e5", "\"~\" is no move like e2e4"},
         {"book.txt", "# ---- A ----", "~  # nothing", "a \"~\" line needs moves"},
+        {"book_scores.txt", "\ne2e4 32\n", "\ne2e4 3x2\n", "expected moves and a score"},
         {"start_position.txt", "     0    # material", "    10    # material", "must be"},
     };
     for (const Case& c : cases) {
