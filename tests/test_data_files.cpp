@@ -121,8 +121,8 @@ TEST(DefaultFiles, EvaluationTablesAreSoundAndSymmetric) {
     const int* black_pawns = &r[EV_BLACK_PAWNS];
     const int* values = &r[EV_PIECE_VALUE];
 
-    // Centralisation: the same seen from any side of the board, 0 off it,
-    // highest in the middle.
+    // The square table: the same seen from any side of the board, 0 off
+    // it, small enough that four times a king's entry stays a correction.
     for (int cell = 0; cell < 99; ++cell) {
         int rank = cell / 10 - 1, file = cell % 10;
         if (rank < 1 || rank > 8 || file < 1 || file > 8) {
@@ -131,12 +131,11 @@ TEST(DefaultFiles, EvaluationTablesAreSoundAndSymmetric) {
         }
         EXPECT_EQ(squares[cell], squares[square_of(9 - file, rank)]) << cell;
         EXPECT_EQ(squares[cell], squares[square_of(file, 9 - rank)]) << cell;
-        EXPECT_LE(squares[cell], squares[square_of(4, 4)]) << cell;
+        EXPECT_LE(std::abs(squares[cell]), 60) << cell;
     }
-    EXPECT_EQ(squares[square_of(1, 1)], 0);
 
     // A black pawn is worth what the white pawn on the mirrored square is;
-    // the centre pawns gain by advancing two squares.
+    // a pawn on the seventh rank is worth more than one at home.
     for (int cell = 0; cell < 89; ++cell) {
         int rank = cell / 10 - 1, file = cell % 10;
         if (rank < 2 || rank > 7 || file < 1 || file > 8) {
@@ -146,7 +145,7 @@ TEST(DefaultFiles, EvaluationTablesAreSoundAndSymmetric) {
         }
         EXPECT_EQ(black_pawns[cell], white_pawns[square_of(file, 9 - rank)]) << cell;
     }
-    for (int file : {4, 5}) EXPECT_GT(white_pawns[square_of(file, 4)], white_pawns[square_of(file, 2)] + 10);
+    for (int file = 1; file <= 8; ++file) EXPECT_GT(white_pawns[square_of(file, 7)], white_pawns[square_of(file, 2)]);
 
     // Values: the pawn 100, a bishop a little above a knight of 340.
     EXPECT_EQ(values[0], 0);
@@ -267,7 +266,7 @@ TEST_F(BuilderTest, RefusesFaultySources) {
         {"messages_ger.txt", "105|Fehler!", "105|   ", "message 105 is blank"},
         {"messages_eng.txt", "105|Invalid input!", "105|Invalid input!\n105|Again", "given twice"},
         {"messages_eng.txt", "30|", "29|spare\n30|", "message 29 is not used"},
-        {"evaluation.txt", "0 100 500 350 340 900 0", "0 100 500 350 340 900", "piece_value has 6 entries"},
+        {"evaluation.txt", "0 100 531 360 340 966 0", "0 100 531 360 340 966", "piece_value has 6 entries"},
         {"evaluation.txt", "@move_rules 21", "@move_rule 21", "expected \"@move_rules 21\""},
         {"levels.txt", "10800", "40000", "does not fit 16 bits"},
         {"levels.txt", "10800", "10800x", "is not a whole number"},

@@ -366,10 +366,10 @@ TEST(SearchCommand, OneLinePerIterationThenTheBestMove) {
     const std::vector<std::string> out = lines(run_and_read("search 3", status));
     EXPECT_EQ(status, 0) << read_file("err.txt");
     const std::vector<std::string> expected = {
-        "depth 1 move e2e4 score 21 nodes 22 pv e2e4",
-        "depth 2 move e2e4 score 0 nodes 84 pv e2e4 e7e5",
-        "depth 3 move e2e4 score 10 nodes 814 pv e2e4 e7e5 d2d3",
-        "bestmove e2e4",
+        "depth 1 move d2d3 score 27 nodes 22 pv d2d3",
+        "depth 2 move d2d3 score 0 nodes 71 pv d2d3 d7d6",
+        "depth 3 move c2c4 score 29 nodes 960 pv c2c4 d7d6 d2d4",
+        "bestmove c2c4",
     };
     EXPECT_EQ(out, expected);
 }
@@ -464,7 +464,7 @@ TEST(SearchCommand, SetsUpAFenAsTheEditorLeavesAPositionAndStartposAsANewGame) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(run_search_command({"1", "4k3/8/8/8/8/8/3Q4/4K3 w - -"}), 0);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(evaluate(-32000, 32000, side_to_move), 900 - 14);
+    EXPECT_EQ(evaluate(-32000, 32000, side_to_move), piece_value[QUEEN] - 14);
 
     testing::internal::CaptureStdout();
     ASSERT_EQ(run_search_command({"1", "startpos", "moves", "g1f3"}), 0);
@@ -481,33 +481,33 @@ TEST(SearchCommand, SetsUpAFenAsTheEditorLeavesAPositionAndStartposAsANewGame) {
 // evaluation or of the search changes it on purpose, in the same commit.
 TEST(BenchCommand, ReferenceAtDepthFive) {
     const std::vector<std::string> reference = {
-        "move d2d4 score 11 nodes 42300",
-        "move g1f3 score 14 nodes 156831",
-        "move g8e7 score -70 nodes 66520",
-        "move b1d2 score 17 nodes 228498",
-        "move e2e3 score 12 nodes 109524",
-        "move c4d5 score 5 nodes 256859",
-        "move e2a6 score 1 nodes 274042",
-        "move c3d5 score 69 nodes 195314",
-        "move c4d5 score 126 nodes 137271",
-        "move d4c6 score 118 nodes 151541",
-        "move e4e5 score 142 nodes 106172",
-        "move d8d7 score 29 nodes 164954",
-        "move f1b5 score 16 nodes 622860",
-        "move d5f6 score 31996 nodes 87963",
-        "move h5f7 score 31998 nodes 49093",
+        "move c2c4 score 14 nodes 40444",
+        "move a2a3 score 15 nodes 123592",
+        "move c6a5 score -75 nodes 136192",
+        "move f1b5 score 0 nodes 318994",
+        "move c4c5 score 22 nodes 128692",
+        "move e1g1 score 23 nodes 193837",
+        "move e2a6 score 7 nodes 235036",
+        "move c3d5 score 51 nodes 222642",
+        "move c4d5 score 85 nodes 159414",
+        "move d4c6 score 12 nodes 143778",
+        "move e4e5 score 156 nodes 126342",
+        "move g8h8 score 19 nodes 145591",
+        "move f1e2 score 19 nodes 292043",
+        "move d5f6 score 31996 nodes 88305",
+        "move h5f7 score 31998 nodes 49124",
         "move a1a8 score 31998 nodes 9253",
         "move h1h8 score 31998 nodes 24590",
-        "move g1h1 score -388 nodes 31384",
-        "move d7c8r score 532 nodes 89139",
-        "move a7a8q score 634 nodes 24510",
-        "move g2g1q score 882 nodes 23973",
-        "move b4f4 score 4 nodes 13779",
-        "move e2e3 score 196 nodes 953",
-        "move g2f3 score 536 nodes 18165",
-        "move g3g4 score 13 nodes 1294",
-        "move c4c1 score 0 nodes 51956",
-        "move d5c6 score 323 nodes 37060",
+        "move g1h1 score -330 nodes 22555",
+        "move d7c8r score 520 nodes 88307",
+        "move a7a8q score 686 nodes 23852",
+        "move g2g1q score 956 nodes 36203",
+        "move b4f4 score -13 nodes 13830",
+        "move e2e3 score 199 nodes 817",
+        "move g2g3 score 563 nodes 19066",
+        "move g3g4 score 10 nodes 1457",
+        "move c4c1 score -3 nodes 51496",
+        "move d5c6 score 405 nodes 33855",
         "no move: checkmate nodes 95",
         "no move: stalemate nodes 15",
         "no move: stalemate nodes 0",
