@@ -19,6 +19,7 @@ int held_fd = -1;  // the descriptor the lock is held on, -1 when none
 
 // ---- functions ----
 
+#ifndef __EMSCRIPTEN__
 // lock(fd) takes the lock on the descriptor without waiting; the
 // descriptor is kept while the lock is held and closed otherwise.
 Result lock(int fd) {
@@ -30,6 +31,7 @@ Result lock(int fd) {
     ::close(fd);
     return error_number == EWOULDBLOCK ? Result::busy : Result::taken;
 }
+#endif
 
 }  // namespace
 
