@@ -63,6 +63,12 @@ done
 # README say.
 tr -s ' \n' ' ' <<< "$text" | grep -qF "a FEN is one argument in quotes or its fields" ||
     fail "the manual does not say that a FEN may be given as its fields"
+# --keys is of use only with the script's words: the markers and the key
+# names the README lists.
+for word in '<wait>' '<shot:' '<sleep:' $(sed -n '/^A key script is text/,/^## /p' "$source_dir/README.md" |
+                                        grep -oE '<[A-Z][A-Za-z0-9+]*>' | sort -u); do
+    grep -qF -- "$word" <<< "$text" || fail "the manual's key scripts lack $word"
+done
 
 # Step 6. The uninstall removes every installed file and its own folder.
 DESTDIR="$stage" cmake -DPREFIX="$prefix" -DLIST="$build/installed_files.txt" -DDOC_FOLDER=share/doc/tarnolis \
