@@ -101,7 +101,7 @@ async function main() {
                 (used * 1000).toFixed(0) + ' ms busy in ' + IDLE_SECONDS + ' s)');
 
     // Step 5. The page's turns while the computer searches (level A9, out of
-    // the opening book after 1. a3 e5 2. h3): the longest time a timer of
+    // the opening book after 1. a3, its book answer, 2. h3): the longest time a timer of
     // the page waits beyond its due time.
     await page.focus('#screen');
     await page.keyboard.press('F3');

@@ -207,16 +207,18 @@ describe('the page in a browser', () => {
     await page.keyboard.press('Space');
     await waitForStored(page, 'pgn', (text) => /2\. h3 [A-Za-z]/.test(text), 20);
 
-    // A move stored while the computer thinks survives the tab.
+    // A move stored while the computer thinks survives the tab (Black's two
+    // moves can neither stand on f3 nor give check, so the knight's move is
+    // legal whatever they were).
     await settled(page);
-    await typeLine(page, 'a3a4');
-    await waitForStored(page, 'pgn', (text) => /3\. a4/.test(text), 30);
+    await typeLine(page, 'g1f3');
+    await waitForStored(page, 'pgn', (text) => /3\. Nf3/.test(text), 30);
     await sleep(1000);
-    assert.match(await stored(page, 'pgn'), /3\. a4 \*/);
+    assert.match(await stored(page, 'pgn'), /3\. Nf3 \*/);
     await page.close();
     page = await open(context, url);
     await page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 });
-    assert.match(await stored(page, 'pgn'), /3\. a4/);
+    assert.match(await stored(page, 'pgn'), /3\. Nf3/);
     await page.close();
     await context.close();
   });
