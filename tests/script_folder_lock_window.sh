@@ -32,8 +32,11 @@ fail() {
 }
 
 # Step 1. A virtual screen, and the folder's lock held by this script.
+# -noreset: without it the server resets whenever its last client leaves,
+# and the polls below are such clients; a program that connects during a
+# reset fails to open its window or box.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do

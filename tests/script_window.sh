@@ -47,8 +47,11 @@ fail() {
 
 # Step 2. A virtual screen of 1600 x 1200 on a display number Xvfb chooses
 # itself, so that parallel runs never collide.
+# -noreset: without it the server resets whenever its last client leaves,
+# and the polls below are such clients; a program that connects during a
+# reset fails to open its window or box.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
