@@ -215,15 +215,15 @@ bool replace_game(const NewGame& game, std::string& reason) {
             reason = "the position has " + std::to_string(game.position.size()) + " records";
             return false;
         }
-        if (!record_file::write_new_file(SET_UP_POSITION_FILE, encode(game.position), made, reason))
+        if (!record_file::write_new_file(SET_UP_POSITION_FILE, encode(game.position), made, reason, true))
             return give_up("");
         journal.renames.push_back(Rename{made, SET_UP_POSITION_FILE});
     }
-    if (!record_file::write_new_file(GAME_FILE, encode(records), made, reason)) return give_up("");
+    if (!record_file::write_new_file(GAME_FILE, encode(records), made, reason, true)) return give_up("");
     journal.renames.push_back(Rename{made, GAME_FILE});
 
     // Step 4. The journal, and the commit: its rename to its own name.
-    if (!record_file::write_new_file(JOURNAL_FILE, journal_text(journal), made, reason)) return give_up("");
+    if (!record_file::write_new_file(JOURNAL_FILE, journal_text(journal), made, reason, true)) return give_up("");
     if (!record_file::rename_file(made, JOURNAL_FILE, reason)) return give_up(made);
     record_file::sync_folder();
 

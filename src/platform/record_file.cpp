@@ -300,10 +300,12 @@ void set_write_fault(WriteFault fault) { write_fault = std::move(fault); }
 
 void set_write_listener(WriteListener listener) { write_listener = listener; }
 
-// write_new_file(target, bytes, made, reason) makes the file with mkostemp,
-// which creates it exclusively under a name of random letters, gives it
-// the mode an ordinary new file gets, writes it whole and flushes it.
-bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason) {
+// write_new_file(target, bytes, made, reason, flush) makes the file with
+// mkostemp, which creates it exclusively under a name of random letters,
+// gives it the mode an ordinary new file gets, writes it whole and, when
+// asked, flushes it to the disk.
+bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason,
+                    bool flush) {
     made.clear();
     if (const int fault = fault_for(target)) {
         reason = std::strerror(fault);
@@ -329,7 +331,7 @@ bool write_new_file(const std::string& target, std::string_view bytes, std::stri
         }
         done += static_cast<size_t>(put);
     }
-    if (error_number == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error_number = errno;
+    if (flush && error_number == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error_number = errno;
     if (::close(fd) != 0 && error_number == 0) error_number = errno;
     if (error_number != 0) {
         ::unlink(name.c_str());

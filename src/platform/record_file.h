@@ -99,12 +99,15 @@ void set_write_fault(WriteFault fault);
 // The writes below ask the write fault too (with record 0), so a test can
 // stop or refuse them as it does the writes of a record.
 
-// write_new_file(target, bytes, made, reason) writes the bytes into a new
-// file beside target, under a random name (target + ".tmp-" and six
+// write_new_file(target, bytes, made, reason, flush) writes the bytes into
+// a new file beside target, under a random name (target + ".tmp-" and six
 // letters or digits) that no file or link had: the file is made new, never
-// opened through an existing name. The bytes are on the disk when it
-// returns true with the name in made. false with the reason, nothing left.
-bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason);
+// opened through an existing name. true with the name in made; with flush
+// the bytes are on the disk itself by then, not only with the system (a
+// power cut after a later rename finds them). false with the reason, and
+// nothing left behind.
+bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason,
+                    bool flush = false);
 
 // is_temporary_name(name, target) tells whether name is one write_new_file
 // could have made for target.
