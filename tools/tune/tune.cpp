@@ -2,7 +2,7 @@
 //
 //   tarnolis_tune quiet [--every N] GAMES... > POSITIONS.epd
 //   tarnolis_tune error EVALUATION.txt POSITIONS.epd
-//   tarnolis_tune fit [--spread S] [--fold F] EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]
+//   tarnolis_tune fit [--keep-squares] [--spread S] [--fold F] EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]
 //
 // quiet reads positions of games ("FEN | result" lines, each game closed by
 // a line "# game K NAME RESULT ...", as tools/tune/play_games.js and
@@ -127,6 +127,7 @@ struct Parameter {
 
 double scale_k = 1.0;  // the logistic curve's steepness
 int held_out_fold = 0;  // games whose number leaves this remainder by 5 are held out
+bool keep_squares = false;  // square_table stays as it is
 
 // ---- functions ----
 
@@ -380,7 +381,7 @@ std::vector<Parameter> parameters() {
     std::vector<Parameter> list;
     // square_table: a square of the quarter a1..d4 and its mirrors in the
     // other three quarters.
-    for (int rank = 1; rank <= 4; ++rank)
+    for (int rank = 1; rank <= (keep_squares ? 0 : 4); ++rank)
         for (int file = 1; file <= 4; ++file) {
             std::vector<int> records;
             for (int r : {rank, 9 - rank})
@@ -534,6 +535,10 @@ int main(int argc, char** argv) {
     if (args.size() >= 4 && args[0] == "fit") {
         std::vector<std::string> rest(args.begin() + 1, args.end());
         int spread = DEFAULT_SPREAD;
+        while (!rest.empty() && rest[0] == "--keep-squares") {
+            keep_squares = true;
+            rest.erase(rest.begin());
+        }
         while (rest.size() >= 2 && (rest[0] == "--spread" || rest[0] == "--fold")) {
             const int value = std::max(0, std::atoi(rest[1].c_str()));
             if (rest[0] == "--spread") spread = value; else held_out_fold = value % HELD_OUT_EVERY;
@@ -546,6 +551,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: tarnolis_tune quiet [--every N] GAMES... > POSITIONS.epd\n"
                  "       tarnolis_tune error EVALUATION.txt POSITIONS.epd\n"
-                 "       tarnolis_tune fit [--spread S] [--fold F] EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]\n");
+                 "       tarnolis_tune fit [--keep-squares] [--spread S] [--fold F] EVALUATION.txt POSITIONS.epd OUT.txt [START_POSITION.txt [OUT_START.txt]]\n");
     return 2;
 }
