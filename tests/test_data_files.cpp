@@ -266,7 +266,7 @@ TEST_F(BuilderTest, RefusesFaultySources) {
         {"messages_ger.txt", "105|Fehler!", "105|   ", "message 105 is blank"},
         {"messages_eng.txt", "105|Invalid input!", "105|Invalid input!\n105|Again", "given twice"},
         {"messages_eng.txt", "30|", "29|spare\n30|", "message 29 is not used"},
-        {"evaluation.txt", "0 100 531 360 340 966 0", "0 100 531 360 340 966", "piece_value has 6 entries"},
+        {"evaluation.txt", "0 100 530 360 340 969 0", "0 100 530 360 340 969", "piece_value has 6 entries"},
         {"evaluation.txt", "@move_rules 21", "@move_rule 21", "expected \"@move_rules 21\""},
         {"levels.txt", "10800", "40000", "does not fit 16 bits"},
         {"levels.txt", "10800", "10800x", "is not a whole number"},

@@ -137,7 +137,7 @@ TEST_F(PlayByRulesTest, TypedMovesAndEveryOtherFrontReachTheSameStateAndSearchAl
 TEST(SearchCommandMoves, AreThoseOfTheGame) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(run_search_command({"1", "startpos", "moves", "e2e4", "e7e5", "b1c3"}), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "depth 1 move d7d6 score 28 nodes 33 pv d7d6\nbestmove d7d6\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "depth 1 move d7d6 score 20 nodes 33 pv d7d6\nbestmove d7d6\n");
 }
 
 TEST_F(PlayByRulesTest, WhatItDoesWithEachKindOfMove) {

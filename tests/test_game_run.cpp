@@ -484,12 +484,12 @@ TEST_F(GameRun, RandomGamesAreStoredExactlyAndResumed) {
 TEST_F(GameRun, EvaluationCommandShowsTheScoreOfTheSideToMove) {
     write_settings(1, 0);
     ASSERT_EQ(run("evaluation.keys"), 0);
-    // After 1.e4 the advanced centre pawn gains 10 for White, shown from
-    // Black's side; after 1...d5 White, to move, stands 11 worse.
+    // After 1.e4 the advanced centre pawn gains 11 for White, shown from
+    // Black's side; after 1...d5 White, to move, stands 10 worse.
     Screen black_to_move = screen("after_e4");
-    EXPECT_EQ(black_to_move.text(27, 55, 70), "Evaluation:-10  ");
+    EXPECT_EQ(black_to_move.text(27, 55, 70), "Evaluation:-11  ");
     EXPECT_EQ(black_to_move.colour(27, 55), 7);
-    EXPECT_EQ(screen("evaluation.keys").text(27, 55, 70), "Evaluation:-11  ");
+    EXPECT_EQ(screen("evaluation.keys").text(27, 55, 70), "Evaluation:-10  ");
 }
 
 // Each sitting's printed moves start on a line of their own: EN ends an

@@ -220,7 +220,7 @@ TEST_F(StartupTest, StandardPositionHasTheSlotConventionAndMaterial) {
     int non_pawn = 0;
     for (int slot = 0; slot < 8; ++slot) non_pawn += 2 * piece_value[codes[slot]];
     EXPECT_EQ(non_pawn_material[0], non_pawn);
-    EXPECT_EQ(non_pawn_material[0], 6856);
+    EXPECT_EQ(non_pawn_material[0], 6858);
     EXPECT_EQ(material[0], 0);
     EXPECT_EQ(side_to_move, WHITE);
     EXPECT_EQ(half_move_count, 0);
@@ -397,7 +397,7 @@ TEST_F(StartupTest, DefaultEvaluationFileFillsTheBuiltInTables) {
 
     const int directions[16] = {1, -1, 10, -10, 9, -9, 11, -11, 8, -8, 12, -12, 19, -19, 21, -21};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(direction_table[i], directions[i]) << i;
-    const int values[7] = {0, 100, 531, 360, 340, 966, 0};
+    const int values[7] = {0, 100, 530, 360, 340, 969, 0};
     for (int t = 0; t < 7; ++t) EXPECT_EQ(piece_value[t], values[t]) << t;
     const int rules[7][3] = {{1, 0, 0}, {1, 0, 0}, {0, 3, 1}, {4, 7, 1}, {8, 15, 0}, {0, 7, 1}, {0, 7, 0}};
     for (int t = 0; t < 7; ++t) {
@@ -405,8 +405,8 @@ TEST_F(StartupTest, DefaultEvaluationFileFillsTheBuiltInTables) {
         EXPECT_EQ(move_rules[t].last_direction, rules[t][1]) << t;
         EXPECT_EQ(move_rules[t].slides, rules[t][2]) << t;
     }
-    EXPECT_EQ(square_table[55], 16);  // e4
-    EXPECT_EQ(square_table[21], -8);  // a1
+    EXPECT_EQ(square_table[55], 24);  // e4
+    EXPECT_EQ(square_table[21], 0);   // a1
 }
 
 TEST_F(StartupTest, DamagedEvaluationFileGivesTheBuiltInTables) {

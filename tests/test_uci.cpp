@@ -438,15 +438,15 @@ TEST(UciSearch, ARootMoveThatEndsTheGameInADrawScoresZero) {
         const char* score;     // the last score shown
     };
     const Case cases[] = {
-        // Qd2 would repeat the position a third time; seen once before, it
+        // Kd2 would repeat the position a third time; seen once before, it
         // is the search's choice.
-        {"fen 8/8/3k4/8/8/8/3Q4/4K3 b - - 0 1 moves d6e5 d2a2 e5d6 a2d2 d6e5 d2a2 e5d6", "depth 6", "a2h2",
-         "a2d2", "cp 964"},
-        {"fen 8/8/3k4/8/8/8/3Q4/4K3 b - - 0 1 moves d6e5 d2a2 e5d6", "depth 6", "a2d2", "", "cp 964"},
+        {"fen 8/8/3k4/8/8/8/Q2K4/8 b - - 0 1 moves d6e5 d2e1 e5d6 e1d2 d6e5 d2e1 e5d6", "depth 6", "e1e2",
+         "e1d2", "cp 967"},
+        {"fen 8/8/3k4/8/8/8/Q2K4/8 b - - 0 1 moves d6e5 d2e1 e5d6", "depth 6", "e1d2", "", "cp 967"},
         // Only a capture goes on past the fifty moves: the rook for the
         // pawn, still an exchange up. Without the rule, Ra7 is best.
-        {"fen 4k3/8/2p5/3b4/8/8/8/R1R1K3 w - - 99 80", "depth 5", "c1c6", "", "cp 217"},
-        {"fen 4k3/8/2p5/3b4/8/8/8/R1R1K3 w - - 98 80", "depth 5", "a1a7", "", "cp 613"},
+        {"fen 4k3/8/2p5/3b4/8/8/8/R1R1K3 w - - 99 80", "depth 5", "c1c6", "", "cp 213"},
+        {"fen 4k3/8/2p5/3b4/8/8/8/R1R1K3 w - - 98 80", "depth 5", "a1a7", "", "cp 608"},
         // A queen with nothing to capture: every move draws.
         {"fen 8/8/3k4/8/8/8/8/Q3K3 w - - 99 80", "depth 4", "", "", "cp 0"},
         // The mate on the hundredth half-move ends the game first.
@@ -474,11 +474,11 @@ TEST(UciSearch, ARootMoveThatEndsTheGameInADrawScoresZero) {
 // both fronts search alike: the figures are those of tarnolis search.
 TEST(UciSearch, PositionsAreSetUpAsTheGameSetsThemUp) {
     const auto start = session({"setoption name OwnBook value false", "position startpos", "go depth 3"});
-    EXPECT_EQ(count_starting(start, "info depth 3 nodes 960 "), 1) << joined(start);
-    EXPECT_EQ(count_starting(start, "info depth 3 score cp 29 "), 1) << joined(start);
+    EXPECT_EQ(count_starting(start, "info depth 3 nodes 993 "), 1) << joined(start);
+    EXPECT_EQ(count_starting(start, "info depth 3 score cp 30 "), 1) << joined(start);
     EXPECT_EQ(last_bestmove(start), "c2c4") << joined(start);
     const auto queen = session({"position fen 4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1", "go depth 1"});
-    EXPECT_EQ(count_starting(queen, "info depth 1 score cp 960 "), 1) << joined(queen);
+    EXPECT_EQ(count_starting(queen, "info depth 1 score cp 963 "), 1) << joined(queen);
 }
 
 TEST(UciSearch, AFullMoveListEndsTheSearchNotTheSession) {
