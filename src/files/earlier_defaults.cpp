@@ -31,6 +31,11 @@ constexpr EarlierDefault EARLIER_DEFAULTS[] = {
     // named lines weighted by the lines through each move.
     {"tarnolis.teo", 3838, 0x705dfc1b2de73c1fULL},
     {"tarnolis.teo", 56306, 0xb3b6d4e33af0b204ULL},
+    // The first fitted tables, square_table fitted too (rook 531, queen
+    // 966), and the start position with their non-pawn material of 6856.
+    {"oceneni.tnl", 642, 0xb26db3a04c19448bULL},
+    {"zaklpos.tnl", 456, 0x984a8ffec1c0827dULL},
+    {"lastpos.tnl", 456, 0x984a8ffec1c0827dULL},
 };
 
 }  // namespace
