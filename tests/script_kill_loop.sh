@@ -8,7 +8,8 @@
 # it). A game that has ended is followed by a new one (AN); every few kills
 # a fresh folder is taken, so that kills also land while a first start
 # writes the data files. At the end one run goes on without a kill and
-# must play on from the stored game.
+# must play on from the stored game; so must one after a mate whose end of
+# automatic play a kill kept from the settings.
 #
 # Usage: script_kill_loop.sh TARNOLIS_BINARY SOURCE_DIR [KILLS]
 # Environment: KILLS (40, when not given), KILL_SEED (1: the same seed
@@ -94,7 +95,13 @@ write_keys() {
         new_game=1
     fi
     [ "$(setting 4)" = "$LEVEL_A4" ] || keys+="<wait>TI<Enter>A4<Enter>"
-    case "$(setting 6)" in
+    # The start announces a game that has ended again, and that ends
+    # automatic play: the program comes up in play mode 1 even when a kill
+    # came before the game's end stored it.
+    local mode
+    mode=$(setting 6)
+    [ "$new_game" = 1 ] && [ "$mode" = 0 ] && mode=1
+    case "$mode" in
         0) ;;
         2) keys+="<wait>MZ<Enter>" ;;
         *) keys+="<wait>MZ<Enter><wait>MZ<Enter>" ;;
@@ -150,19 +157,41 @@ for ((n = 1; n <= kills; ++n)); do
     [ "$moves" != "$before" ] && grown=$((grown + 1))
 done
 
+# play_to_end WHAT: one sitting without a kill plays on from the stored
+# game, keeps its half-moves and plays its game to an end.
+play_to_end() {
+    local what=$1
+    before=$moves
+    write_keys
+    if ! "$tarnolis" --headless --keys sitting.keys --seed 1 >run.out 2>run.err; then
+        fail "$what failed: $(cat run.err)"
+    fi
+    stored_moves "$what"
+    if [ "$new_game" = 0 ] && ! starts_with "$moves" "$before"; then
+        fail "$what lost moves: before [$before], after [$moves]"
+    fi
+    [ "$result" = "*" ] &&
+        fail "$what did not play its game to an end: [$moves] (keys $(tr -d '\n' <sitting.keys);" \
+            "settings $(od -An -td2 tarnolis.ini 2>/dev/null | tr -s ' \n' ' '); the program said: $(cat run.err))"
+}
+
 # Step 2. A last sitting without a kill plays on from the stored game.
-before=$moves
-write_keys
-if ! "$tarnolis" --headless --keys sitting.keys --seed 1 >run.out 2>run.err; then
-    fail "the last sitting failed: $(cat run.err)"
+play_to_end "the last sitting"
+
+# Step 3. A kill between the last move of an automatic game and the store
+# of play mode 1 that the game's end brings leaves an ended game with
+# play mode 0 in the settings. A fixture of that: a fool's mate played by
+# hand (play mode 2), then mode 0 written as that kill leaves it.
+mkdir -p "$work/ended"
+cd "$work/ended" || exit 1
+printf '<wait>MZ<Enter><wait>f2f3<Enter><wait>e7e5<Enter><wait>g2g4<Enter><wait>d8h4<Enter><wait>\n' >mate.keys
+"$tarnolis" --headless --keys mate.keys >run.out 2>run.err || fail "the mate fixture failed: $(cat run.err)"
+printf '\0\0' | dd of=tarnolis.ini bs=1 seek=10 conv=notrunc 2>/dev/null
+stored_moves "mate"
+if [ "$result" != "0-1" ] || [ "$(setting 6)" != 0 ]; then
+    fail "the mate fixture holds [$moves] $result, play mode $(setting 6)"
 fi
-stored_moves "last"
-if [ "$new_game" = 0 ] && ! starts_with "$moves" "$before"; then
-    fail "the last sitting lost moves: before [$before], after [$moves]"
-fi
-[ "$result" = "*" ] &&
-    fail "the last sitting did not play its game to an end: [$moves] (keys $(tr -d '\n' <sitting.keys);" \
-        "settings $(od -An -td2 tarnolis.ini 2>/dev/null | tr -s ' \n' ' '); the program said: $(cat run.err))"
+play_to_end "a sitting after a mate whose end of automatic play was not stored"
 
 leftover=$(find "$work" -name '*.tmp' | wc -l)
 echo "kills: $kills ($killed killed, $short_kills of them within 20 ms of the start; $ended sittings ended before their kill)"
