@@ -33,11 +33,12 @@ TESTS = ON
 play: PACKAGE_LIST = play
 play: TESTS = OFF
 # make install, uninstall and deb build the game alone too, in a folder of
-# their own, so that their PREFIX stays out of the tests' build.
+# their own (INSTALL_BUILD, whatever BUILD says, also within make sanitize),
+# so that their PREFIX stays out of the tests' build.
 INSTALL_BUILD ?= build-install
 install uninstall deb: PACKAGE_LIST = play
 install uninstall deb: TESTS = OFF
-install uninstall deb: BUILD = $(INSTALL_BUILD)
+install uninstall deb: override BUILD = $(INSTALL_BUILD)
 deb: PACKAGE_LIST = deb
 
 PREFIX ?= /usr/local
