@@ -271,6 +271,7 @@ TEST_F(LoadCommand, AHandWrittenGameWithCommentsAndVariationsIsOneOfSeveral) {
                "4. Ba4 Nf6 5. 0-0 Be7 ; the main line\r\n6. Re1 b5 7. Bb3 d6 8. c3 O-O 1-0\r\n\r\n"
                "[Event \"third\"]\n\n1. d4 *\n");
     ASSERT_EQ(load("games.pgn --game 2"), 0) << err();
+    EXPECT_EQ(read_file("out.txt"), "tarnolis load: the standard position and 16 half-moves\n");
     const std::string pgn = output_of("pgn");
     EXPECT_NE(pgn.find("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3\nO-O *"),
               std::string::npos)
@@ -281,6 +282,8 @@ TEST_F(LoadCommand, AHandWrittenGameWithCommentsAndVariationsIsOneOfSeveral) {
     // The first game by default, and from standard input.
     ASSERT_EQ(run_command(tarnolis_binary() + " load - < games.pgn > out.txt 2> err.txt"), 0) << err();
     EXPECT_EQ(records(GAME_FILE).at(1), 2);
+    ASSERT_EQ(load("games.pgn --game 3"), 0) << err();
+    EXPECT_EQ(read_file("out.txt"), "tarnolis load: the standard position and 1 half-move\n");
     EXPECT_EQ(load("games.pgn --game 4"), 1);
     EXPECT_NE(err().find("there is no game 4: the file holds 3 games"), std::string::npos) << err();
 }

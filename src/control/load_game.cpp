@@ -291,7 +291,8 @@ int run_load_command(const std::string& path, int game_number) {
         std::fprintf(stderr, "tarnolis load: %s; the folder's game is as it was\n", error.c_str());
         return 1;
     }
-    std::printf("tarnolis load: %s and %zu half-moves\n",
-                game.set_up ? "a set-up position" : "the standard position", game.moves.size());
+    std::printf("tarnolis load: %s and %zu half-move%s\n",
+                game.set_up ? "a set-up position" : "the standard position", game.moves.size(),
+                game.moves.size() == 1 ? "" : "s");
     return 0;
 }
