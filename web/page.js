@@ -337,7 +337,7 @@
       const from = game && !page.ended ? Promise.resolve(game.FS) : runCommand(null).then((run) => run.FS);
       from.then((FS) => {
         const contents = read(FS);
-        if (contents) download(printed, contents);
+        if (contents && contents.length > 0) download(printed, contents);
         else say('Nothing has been printed yet (printing is switched on in the program\'s settings).');
       });
     });

@@ -278,17 +278,39 @@ describe('the page in a browser', () => {
     await typeLine(page, 'd2d4');
     await waitForStored(page, 'pgn', (text) => /1\. d4 [A-Za-z]/.test(text), 60);
     await settled(page);
+    // The browser may show the file under its name before it has written
+    // all of it: it counts as there once it has bytes that stay.
     const fetched = async (link, name) => {
       await page.click(link);
       const file = path.join(downloads, name);
-      for (let waited = 0; waited < 10000 && !fs.existsSync(file); waited += 100) await sleep(100);
-      return fs.readFileSync(file, 'latin1');
+      let last = -1;
+      for (let waited = 0; waited < 10000; waited += 100) {
+        const size = fs.existsSync(file) ? fs.statSync(file).size : -1;
+        if (size > 0 && size === last) break;
+        last = size;
+        await sleep(100);
+      }
+      return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';
     };
+    // The printed line reaches the browser's storage.
+    const storedPrint = () => page.evaluate(() => window.tarnolis.runCommand(null).then((run) => {
+      try {
+        return run.FS.readFile('/tarnolis/tarnolis.prn', { encoding: 'utf8' });
+      } catch (error) {
+        return '';
+      }
+    }));
+    let print = '';
+    for (let waited = 0; waited < 10000 && !/d2-d4/i.test(print); waited += 250) {
+      print = await storedPrint();
+      if (!/d2-d4/i.test(print)) await sleep(250);
+    }
+    assert.match(print, /d2-d4/i, 'the stored printer file');
     const pgn = await fetched('#pgn', 'tarnolis.pgn');
     assert.strictEqual(pgn.trimEnd(), (await stored(page, 'pgn')).trimEnd());
     assert.match(pgn, /\[Result "\*"\][\s\S]*1\. d4 /);
     const printed = await fetched('#printed', 'tarnolis.prn');
-    assert.match(printed, /d2-d4/i);
+    assert.strictEqual(printed, print);
     await page.close();
   });
 
