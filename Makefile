@@ -11,8 +11,8 @@ PLAY_PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zli
 TEST_PACKAGES = $(PLAY_PACKAGES)
 # unit tests and benchmarks
 TEST_PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev
-# the whole program and its window under a virtual X server
-TEST_PACKAGES += xvfb xdotool imagemagick python3 evilwm xfonts-100dpi
+# the whole program and its window under a virtual X server (x11-utils: xwininfo, xprop)
+TEST_PACKAGES += xvfb x11-utils xdotool imagemagick python3 evilwm xfonts-100dpi
 # the sanitizer and fuzz builds
 TEST_PACKAGES += clang libclang-rt-14-dev
 # a game in a chess interface against another engine
