@@ -12,8 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <grp.h>
+
 #include <string>
 
+#include "platform/run_lock.h"
 #include "support.h"
 
 namespace {
@@ -108,6 +111,38 @@ TEST_F(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
     EXPECT_EQ(run("--headless --keys keys"), 1);
     EXPECT_NE(err().find("Another tarnolis is using the folder"), std::string::npos) << err();
     ::close(held);
+}
+
+// A folder the user cannot write: the lock file cannot be made, and the
+// note says why (the system's reason for the refused file, not the later
+// find that there is no such file to open read-only).
+TEST_F(FolderLock, AFolderTheUserCannotWriteIsNamedWithTheReason) {
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(mkdir("closed", 0555), 0);
+    ASSERT_EQ(chmod("closed", 0555), 0);
+    int answer[2];
+    ASSERT_EQ(pipe(answer), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // root writes anywhere: the child becomes a user who is not
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        if (chdir("closed") != 0) _exit(1);
+        std::string note;
+        const bool taken = run_lock::take(note) == run_lock::Result::taken;
+        run_lock::release();
+        const std::string text = (taken ? "taken: " : "refused: ") + note;
+        _exit(write(answer[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(answer[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(answer[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_EQ(text, "taken: tarnolis.lock cannot be made: Permission denied; the folder itself is locked");
 }
 
 }  // namespace

@@ -44,10 +44,17 @@ Result take(std::string& note) {
     return Result::taken;
 #else
     int fd = ::open(LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != ELOOP) fd = ::open(LOCK_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int error_number = errno;
+    if (fd < 0 && error_number != ELOOP) {
+        fd = ::open(LOCK_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // No file to open read-only: the reason is why it could not be
+        // made (in a folder the user cannot write, "Permission denied").
+        if (fd < 0 && errno != ENOENT) error_number = errno;
+    }
     if (fd < 0) {
-        note = std::string(LOCK_FILE) + (errno == ELOOP ? " is a symbolic link, which is not followed"
-                                                        : std::string(" cannot be made: ") + std::strerror(errno)) +
+        note = std::string(LOCK_FILE) +
+               (error_number == ELOOP ? " is a symbolic link, which is not followed"
+                                      : std::string(" cannot be made: ") + std::strerror(error_number)) +
                "; the folder itself is locked";
         fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return Result::taken;  // nothing to lock: the folder cannot even be read
