@@ -285,24 +285,47 @@ TEST_F(StoredGameTest, DamagedFilesAreNamedAndTheGameReadAsFarAsItGoes) {
     EXPECT_EQ(stored.start_fen, START_FEN);
     EXPECT_TRUE(stored.sans.empty());
 
-    // A stored move that is not legal ends the game before it.
+    // A damaged game record: read as far as the game itself replays it,
+    // and told once in the words the game uses at its start (which adds
+    // where its copy is kept).
     game = play_random_game(START_FEN, 3, 6);
-    game.record[3 * 4 - 1] = 2125;  // record 12: a1-e1 as the fourth half-move
-    write_game(game);
-    warnings.clear();
-    read_stored_game(stored, warnings);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("half-move 4"), std::string::npos) << warnings[0];
-    EXPECT_EQ(stored.sans.size(), 3u);
-    EXPECT_EQ(stored.result, "*");
-
-    // A game record cut short after the code of its third move: that move
-    // is played, the fourth is missing.
-    write_file(GAME_FILE, encode_records(game.record, 3 * 3 + 1));
-    warnings.clear();
-    read_stored_game(stored, warnings);
-    EXPECT_EQ(stored.sans.size(), 3u);
-    EXPECT_EQ(warnings.size(), 1u);
+    struct Case {
+        const char* what;
+        int record;    // index of the record changed, -1 for none
+        int16_t value; // its new value
+        size_t kept_records;
+        const char* reason;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"a move that is not legal", 3 * 4 - 1, 2125, 20,  // record 12: a1-e1 as the fourth half-move
+         "stored half-move 4 (A1E1) is no move of the position", 3},
+        {"cut short within the third move", -1, 0, 3 * 3 + 1,
+         "its count of 6 half-moves runs past its 10 records", 2},
+        {"cut short after the third move", -1, 0, 3 * 3 + 2,
+         "its count of 6 half-moves runs past its 11 records", 3},
+        {"a negative count", 0, -24659, 20, "its count of half-moves is -24659", 0},
+    };
+    write_file("keys", "");
+    for (const Case& c : cases) {
+        std::vector<int16_t> record = game.record;
+        if (c.record >= 0) record[c.record] = c.value;
+        write_game(game);
+        write_file(GAME_FILE, encode_records(record, c.kept_records));
+        std::filesystem::remove("aktuagam.tnl.damaged");
+        warnings.clear();
+        read_stored_game(stored, warnings);
+        const std::string text = std::string("aktuagam.tnl is damaged (") + c.reason + "); the game keeps the first " +
+                                 std::to_string(c.kept) + " half-move" + (c.kept == 1 ? "" : "s");
+        EXPECT_EQ(warnings, std::vector<std::string>{text}) << c.what;
+        EXPECT_EQ(stored.sans.size(), c.kept) << c.what;
+        EXPECT_EQ(stored.result, "*") << c.what;
+        EXPECT_EQ(run_command(tarnolis_binary() + " pgn >/dev/null 2>pgn.err"), 0) << c.what;
+        EXPECT_EQ(read_file("pgn.err"), "tarnolis: " + text + "\n") << c.what;
+        EXPECT_EQ(run_command(tarnolis_binary() + " --headless --keys keys 2>game.err"), 0) << c.what;
+        EXPECT_EQ(read_file("game.err"), "tarnolis: " + text + ", and a copy is kept as aktuagam.tnl.damaged\n")
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -247,6 +247,15 @@ void load_position(int mode) {
     if (!count_sound) keep_damaged_game_record(damage);
 }
 
+std::string stored_move_fault(int k, int code, int detail) {
+    std::string text = square_name(code / 100) + square_name(code % 100);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const int stored_piece = detail > 0 ? (detail % 100) / 10 : 0;
+    if (stored_piece >= PAWN && stored_piece <= KING) text += piece_letter[stored_piece];
+    return "stored half-move " + std::to_string(k) + " (" + text + ") is no move of the position";
+}
+
 // replay_game(count) plays the stored half-moves after the loaded
 // position's own count up to count again by the rules, as they were
 // played; a stored move the rules refuse ends the replay there. A stored
@@ -267,13 +276,7 @@ void replay_game(int count) {
         MovePlay played = MovePlay::no_such_move;
         if (half_move_count < GAME_LAST_HALF_MOVE) played = play_stored_move(code, detail);
         if (played != MovePlay::played) {
-            std::string text = square_name(code / 100) + square_name(code % 100);
-            for (char& c : text)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            const int stored_piece = detail > 0 ? (detail % 100) / 10 : 0;
-            if (stored_piece >= PAWN && stored_piece <= KING) text += piece_letter[stored_piece];
-            keep_damaged_game_record("stored half-move " + std::to_string(k) + " (" + text +
-                                     ") is no move of the position");
+            keep_damaged_game_record(stored_move_fault(k, code, detail));
             return;
         }
         note_position(move_list[last_move_index].detail);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // What play_move_by_rules did with a move.
 enum class MovePlay {
@@ -36,6 +37,11 @@ MovePlay play_move_by_rules(int from, int to, int promotion,
 // digit, the queen when that names none a pawn can become; a code whose
 // squares are no squares is no_such_move.
 MovePlay play_stored_move(int code, int detail, const std::function<void(int index)>& before_make = nullptr);
+
+// stored_move_fault(k, code, detail) is the reason a stored half-move k
+// that the rules refuse makes its game record damaged: "stored half-move 4
+// (E2E5) is no move of the position".
+std::string stored_move_fault(int k, int code, int detail);
 
 // make_legal_move(index) makes move_list[index] and takes it back when it
 // leaves the mover's king attacked: 1 when it stands, 0 when taken back

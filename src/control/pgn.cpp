@@ -5,6 +5,7 @@
 // as PGN or, for the position reached, as FEN.
 #include "control/pgn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -147,12 +148,18 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
     game.set_up = game.start_fen != START_FEN;
 
     // Step 3. Each stored half-move, played by the rules as the game
-    // replays it (no opening book here).
+    // replays it (no opening book here). A count the record cannot hold, or
+    // a stored move the rules refuse, is reported once as the game reports
+    // it, with the half-moves it keeps: those the record holds whole.
     book_node = 0;
     std::vector<std::string> history{position_key()};
     int quiet = 0;
     const int stored = record(moves, GAME_COUNT);
-    for (int k = half_move_count + 1; k <= stored; ++k) {
+    std::string damage;
+    const bool count_sound = game_record_count_valid(stored, static_cast<int>(moves.size()), damage);
+    const int whole = (static_cast<int>(moves.size()) - 2) / 3;
+    const int replay_to = count_sound ? stored : std::min(stored, whole);
+    for (int k = half_move_count + 1; k <= replay_to; ++k) {
         const int code = record(moves, 3 * k);
         const int detail = record(moves, 3 * k + 2);
         const int from = code / 100, to = code % 100;
@@ -163,15 +170,15 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
             san = san_of(index);
         });
         if (played != MovePlay::played) {
-            warnings.push_back("half-move " + std::to_string(k) + " of " + GAME_FILE + " (" +
-                               square_name(code / 100) + square_name(code % 100) +
-                               ") is no legal move; the game is read up to the move before it");
+            damage = stored_move_fault(k, code, detail);
             break;
         }
         game.sans.push_back(san);
         quiet = resets ? 0 : quiet + 1;
         history.push_back(position_key());
     }
+
+    if (!damage.empty()) warnings.push_back(damaged_game_text(damage, half_move_count - game.first_half_move));
 
     // Step 4. How the game stands now.
     game.final_fen = position_fen(quiet);

@@ -674,7 +674,10 @@ void read_play_settings() {
 // game_record_count_valid(count, reason) tells whether the game record's
 // count names half-moves that the file holds; false with a reason.
 bool game_record_count_valid(int count, std::string& reason) {
-    const int records = record_file::record_count(CH_GAME);
+    return game_record_count_valid(count, record_file::record_count(CH_GAME), reason);
+}
+
+bool game_record_count_valid(int count, int records, std::string& reason) {
     if (count < 0) {
         reason = "its count of half-moves is " + std::to_string(count);
         return false;
@@ -734,8 +737,7 @@ void keep_damaged_game_record(const std::string& reason) {
     if (game_fault != GameRecordFault::none) return;  // reported already
     const int kept = half_move_count - start_half_move_count;
     const std::string where = keep_game_record_copy();
-    std::fprintf(stderr, "tarnolis: %s is damaged (%s); the game keeps the first %d half-move%s, and %s\n",
-                 GAME_FILE, reason.c_str(), kept, kept == 1 ? "" : "s", where.c_str());
+    std::fprintf(stderr, "tarnolis: %s, and %s\n", damaged_game_text(reason, kept).c_str(), where.c_str());
     game_fault = GameRecordFault::cut_short;
     game_fault_kept = kept;
 }
@@ -764,6 +766,11 @@ bool stored_game_is_set_up() {
     std::string bytes;
     if (!record_file::read_regular_file(GAME_FILE, bytes) || bytes.size() < 4) return false;
     return static_cast<uint8_t>(bytes[2]) == 1 && bytes[3] == 0;
+}
+
+std::string damaged_game_text(const std::string& reason, int kept) {
+    return std::string(GAME_FILE) + " is damaged (" + reason + "); the game keeps the first " + std::to_string(kept) +
+           " half-move" + (kept == 1 ? "" : "s");
 }
 
 std::string damaged_text(const char* name, const std::string& reason) {

@@ -209,8 +209,15 @@ void open_data_files();
 void read_play_settings();
 
 // game_record_count_valid(count, reason) tells whether the game record's
-// count of half-moves fits the file (0 or more, its records all there).
+// count of half-moves fits the file (0 or more, its records all there);
+// with records, whether it fits a record of that many records.
 bool game_record_count_valid(int count, std::string& reason);
+bool game_record_count_valid(int count, int records, std::string& reason);
+
+// damaged_game_text(reason, kept) is what is said of a damaged game record
+// of which the game keeps the first kept half-moves: "aktuagam.tnl is
+// damaged (reason); the game keeps the first 3 half-moves".
+std::string damaged_game_text(const std::string& reason, int kept);
 
 // keep_damaged_game_record(reason) reports the game record as damaged (on
 // standard error and in the notice), with the half-moves the game kept of
