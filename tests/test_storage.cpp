@@ -80,6 +80,37 @@ TEST_F(Storage, ARefusedGameRecordIsNamedOnceAndTheGameGoesOnInMemory) {
     EXPECT_EQ(text(4, 1, 49), "Not saved: aktuagam.tnl (No space left on device)");
 }
 
+// Several refused files: the notice row says in words how many, and
+// whether the game is among them, in the longest words that leave room for
+// the reason on its 52 columns.
+TEST_F(Storage, SeveralRefusedFilesAreCountedInWordsOnTheNoticeRow) {
+    const std::vector<std::string> eleven = {"tarnolis.ini", "aktuagam.tnl", "lastpos.tnl", "zaklpos.tnl",
+                                             "oceneni.tnl",  "level.dat",    "sour-xy.dat", "tarnolis.teo",
+                                             "vyst-cze.dat", "vyst-eng.dat", "vyst-ger.dat"};
+    struct Case {
+        std::vector<std::string> names;
+        const char* reason;
+        const char* row;
+    };
+    const Case cases[] = {
+        {{"tarnolis.ini"}, "Permission denied", "Not saved: tarnolis.ini (Permission denied)"},
+        {{"tarnolis.ini", "aktuagam.tnl"}, "Permission denied", "Not saved: the game and 1 file (Permission denied)"},
+        {eleven, "Permission denied", "Not saved: the game and 10 files (Permission denied)"},
+        {eleven, "Read-only file system", "Not saved: game and 10 files (Read-only file system)"},
+        {eleven, "No space left on device", "Not saved: game, 10 files (No space left on device)"},
+        {{"tarnolis.ini", "level.dat", "tarnolis.prn"}, "Disk quota exceeded",
+         "Not saved: 3 files (Disk quota exceeded)"},
+    };
+    for (const Case& c : cases) {
+        forget_storage_faults();
+        testing::internal::CaptureStderr();
+        for (const std::string& name : c.names) note_unwritable_file(name, c.reason);
+        testing::internal::GetCapturedStderr();
+        show_notices(true);
+        EXPECT_EQ(text(4, 1, static_cast<int>(std::string(c.row).size())), c.row);
+    }
+}
+
 // A full disk takes the count (record 1, a record the file has already)
 // but refuses the records past the end of the file: the count on the disk
 // must still name only half-moves the file holds, even once the disk has
@@ -361,7 +392,7 @@ TEST_F(Storage, AFirstStartInAFolderThatCannotBeWrittenPlaysOnTheBuiltInData) {
     EXPECT_NE(err.find("aktuagam.tnl cannot be written (Read-only file system)"), std::string::npos) << err;
     EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
     ASSERT_TRUE(load_screenshot("screen.png"));
-    EXPECT_EQ(text(4, 1, 51), "Not saved: aktuagam.tnl +10 (Read-only file system)");
+    EXPECT_EQ(text(4, 1, 52), "Not saved: game and 10 files (Read-only file system)");
     EXPECT_EQ(text(2, 3, 9), "F1 Help");  // the menu boxes have their texts
     EXPECT_EQ(text(11, 55, 76), "  1.  e2-e4     e7-e5 ");
     EXPECT_GT(screen_reader::count_colour(console::BRIGHT_WHITE, 44 + 48 * 4 - 10, 88 + 48 * 4 - 10, 44 + 48 * 4 + 10,
@@ -380,7 +411,7 @@ TEST_F(Storage, AFullFileSystemLosesNothingOfTheGameInProgress) {
     EXPECT_NE(err.find("aktuagam.tnl cannot be written (No space left on device)"), std::string::npos) << err;
     EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
     ASSERT_TRUE(load_screenshot("screen.png"));
-    EXPECT_EQ(text(4, 1, 23), "Not saved: aktuagam.tnl");
+    EXPECT_EQ(text(4, 1, 51), "Not saved: game, 10 files (No space left on device)");
     EXPECT_EQ(text(12, 55, 76), "  2. Nf3-g1    Nf6-g8 ");
 }
 

@@ -75,7 +75,7 @@ void show_notices(bool screen_cleared) {
 
     // Step 3. The storage notice first: it lasts as long as the fault; then
     // the game record.
-    std::string text = storage_notice();
+    std::string text = storage_notice(NOTICE_WIDTH);
     for (const std::string& part : {game_part, file_part})
         if (!part.empty()) text += (text.empty() ? "" : "; ") + part;
     if (text.size() > NOTICE_WIDTH) text.resize(NOTICE_WIDTH);

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -842,10 +843,11 @@ void note_linked_file(const std::string& name) {
     linked_files.push_back(name);
 }
 
-// storage_notice() is the text that tells which file is not being saved
-// and why: the links not followed first, then the game record if it is one
-// of the refused files, and how many others.
-std::string storage_notice() {
+// storage_notice(width) is the text that tells which file is not being
+// saved and why: the links not followed first, then the refused file, or,
+// when several were refused, the game (if its record is one of them) and
+// how many files besides, in the longest words whose row fits the width.
+std::string storage_notice(size_t width) {
     std::string links;
     if (!linked_files.empty()) {
         links = "Symbolic link, not used:";
@@ -853,12 +855,23 @@ std::string storage_notice() {
     }
     if (unwritable_files.empty()) return links;
     if (!links.empty()) links += "; ";
-    std::string first = unwritable_files.front();
-    for (const std::string& name : unwritable_files)
-        if (name == GAME_FILE) first = name;
-    std::string text = links + "Not saved: " + first;
-    if (unwritable_files.size() > 1) text += " +" + std::to_string(unwritable_files.size() - 1);
-    return text + " (" + unwritable_reason + ")";
+    const std::string reason = " (" + unwritable_reason + ")";
+    const size_t count = unwritable_files.size();
+    if (count == 1) return links + "Not saved: " + unwritable_files.front() + reason;
+    const bool game = std::find(unwritable_files.begin(), unwritable_files.end(), GAME_FILE) != unwritable_files.end();
+    const std::string others = std::to_string(count - 1) + (count == 2 ? " file" : " files");
+    std::vector<std::string> words;
+    if (game)
+        words = {"the game and " + std::to_string(count - 1) + (count == 2 ? " other file" : " other files"),
+                 "the game and " + others, "game and " + others, "game, " + others};
+    else
+        words = {std::to_string(count) + " files"};
+    std::string text;
+    for (const std::string& what : words) {
+        text = "Not saved: " + what + reason;
+        if (text.size() <= width) break;
+    }
+    return links + text;
 }
 
 // forget_storage_faults() starts a run with no file noted (tests).

@@ -280,11 +280,13 @@ void note_linked_file(const std::string& name);
 // note_unwritable_file(name, reason) reports on standard error, once per
 // file, that the system refused to write a data file (or to create it); the
 // game goes on in memory. open_data_files() has every refused write of the
-// record files noted this way. storage_notice() is the one-line notice for
-// the screen ("Not saved: aktuagam.tnl (No space left on device)"), "" when
+// record files noted this way. storage_notice(width) is the one-line notice
+// for the screen ("Not saved: aktuagam.tnl (No space left on device)"; with
+// several files "Not saved: the game and 10 other files (Permission
+// denied)", in fewer words when that does not fit the width), "" when
 // every file takes its writes.
 void note_unwritable_file(const std::string& name, const std::string& reason);
-std::string storage_notice();
+std::string storage_notice(size_t width);
 
 // forget_storage_faults() forgets every damaged, unreadable and unwritable
 // file noted so far (tests start each run afresh).
