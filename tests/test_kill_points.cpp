@@ -186,10 +186,12 @@ std::string describe(const GameOnDisk& game) {
 }
 
 // Leaving the editor at once makes the position reached (after two moves
-// of a game from the standard position) the start of a new game.
+// of a game from the standard position) the start of a new game; AN
+// starts a new game from the standard position.
 const char* const LEAVE_EDITOR = "<wait><F4><F10><Enter><Enter><Enter><Enter><Enter><wait>\n";
+const char* const NEW_GAME = "<wait>AN<Enter><wait>\n";
 
-TEST(KillPoints, LeavingTheEditorStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
+TEST(KillPoints, ANewGameStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
     TempDir dir;
 
     // Step 1. A folder with a game of two half-moves (the computer in
@@ -210,47 +212,58 @@ TEST(KillPoints, LeavingTheEditorStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
     write_records("base/tarnolis.ini", std::vector<int>(settings.begin() + 1, settings.end()));
     const GameOnDisk old_game = game_on_disk(dir.path() + "/base");
     ASSERT_EQ(old_game.moves.size(), 6u);
-
-    // Step 2. The editor left once without a stop: the new game.
+    StoredGame old_pgn;
+    std::string complaint;
+    ASSERT_TRUE(read_stored_game(dir.path() + "/base", old_pgn, complaint));
     auto copy_base = [&](const std::string& name) {
         return run_command("rm -rf '" + name + "' && cp -r base '" + name + "'") == 0;
     };
-    ASSERT_TRUE(copy_base("whole"));
-    int writes = 0;
-    ASSERT_EQ(run_session(dir.path() + "/whole", 0, writes, LEAVE_EDITOR), 0);
-    const GameOnDisk new_game = game_on_disk(dir.path() + "/whole");
-    ASSERT_NE(new_game.start, "standard");
-    ASSERT_GE(writes, 4);
-    ASSERT_FALSE(new_game == old_game);
 
-    // Step 3. A stop before each write: `tarnolis pgn` reads the old game
-    // or the new one, and so does the next start, which says nothing.
-    StoredGame old_pgn, new_pgn;
-    std::string complaint;
-    ASSERT_TRUE(read_stored_game(dir.path() + "/base", old_pgn, complaint));
-    ASSERT_TRUE(read_stored_game(dir.path() + "/whole", new_pgn, complaint));
-    for (int stop = 1; stop <= writes; ++stop) {
-        SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of " + std::to_string(writes));
-        const std::string name = "stop" + std::to_string(stop);
-        const std::string folder = dir.path() + "/" + name;
-        ASSERT_TRUE(copy_base(name));
-        int asked = 0;
-        ASSERT_EQ(run_session(folder, stop, asked, LEAVE_EDITOR), STOPPED);
+    struct Way {
+        const char* what;
+        const char* keys;
+        bool set_up;  // the new game starts from a set-up position
+    };
+    for (const Way& way : {Way{"leaving the editor", LEAVE_EDITOR, true}, Way{"AN", NEW_GAME, false}}) {
+        SCOPED_TRACE(way.what);
 
-        StoredGame read;
-        ASSERT_TRUE(read_stored_game(folder, read, complaint));
-        EXPECT_EQ(complaint, "");
-        write_file(folder + "/none.keys", "");
-        EXPECT_EQ(run_command("cd '" + folder + "' && '" + tarnolis_binary() +
-                              "' --headless --keys none.keys >next.out 2>next.err"),
-                  0);
-        EXPECT_EQ(read_file(folder + "/next.err"), "");
-        const GameOnDisk found = game_on_disk(folder);
-        EXPECT_TRUE(found == old_game || found == new_game) << describe(found);
-        const StoredGame& wanted = found == old_game ? old_pgn : new_pgn;
-        EXPECT_EQ(read.start, wanted.start);
-        EXPECT_EQ(read.moves, wanted.moves);
-        if (HasFailure()) return;
+        // Step 2. Once without a stop: the new game.
+        ASSERT_TRUE(copy_base("whole"));
+        int writes = 0;
+        ASSERT_EQ(run_session(dir.path() + "/whole", 0, writes, way.keys), 0);
+        const GameOnDisk new_game = game_on_disk(dir.path() + "/whole");
+        ASSERT_EQ(new_game.start != "standard", way.set_up);
+        ASSERT_GE(writes, 3);
+        ASSERT_FALSE(new_game == old_game);
+        StoredGame new_pgn;
+        ASSERT_TRUE(read_stored_game(dir.path() + "/whole", new_pgn, complaint));
+
+        // Step 3. A stop before each write: `tarnolis pgn` reads the old
+        // game or the new one, and so does the next start, which says
+        // nothing.
+        for (int stop = 1; stop <= writes; ++stop) {
+            SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of " + std::to_string(writes));
+            const std::string name = "stop" + std::to_string(stop);
+            const std::string folder = dir.path() + "/" + name;
+            ASSERT_TRUE(copy_base(name));
+            int asked = 0;
+            ASSERT_EQ(run_session(folder, stop, asked, way.keys), STOPPED);
+
+            StoredGame read;
+            ASSERT_TRUE(read_stored_game(folder, read, complaint));
+            EXPECT_EQ(complaint, "");
+            write_file(folder + "/none.keys", "");
+            EXPECT_EQ(run_command("cd '" + folder + "' && '" + tarnolis_binary() +
+                                  "' --headless --keys none.keys >next.out 2>next.err"),
+                      0);
+            EXPECT_EQ(read_file(folder + "/next.err"), "");
+            const GameOnDisk found = game_on_disk(folder);
+            EXPECT_TRUE(found == old_game || found == new_game) << describe(found);
+            const StoredGame& wanted = found == old_game ? old_pgn : new_pgn;
+            EXPECT_EQ(read.start, wanted.start);
+            EXPECT_EQ(read.moves, wanted.moves);
+            if (HasFailure()) return;
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "control/notices.h"
 #include "engine/book.h"
 #include "files/data_files.h"
+#include "files/replace_game.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen/board.h"
@@ -76,6 +77,27 @@ void show_mend_notice(const char* name, const std::string& what) {
     console::set_colour(NOTICE_COLOUR);
     console::print(text);
     console::set_colour(old_colour);
+}
+
+// store_new_game() stores a new game without moves from the standard
+// position, both clocks at 0: the game record and the clocks change in one
+// step, so a program stopped at any moment leaves the old game or the new
+// one; the records past the new count stay, to be overwritten by the moves
+// to come. A folder that takes no new file gets the records written over
+// the old ones, the count first, so that the old moves are gone before the
+// start flag changes.
+void store_new_game() {
+    NewGame game;  // from the standard position: lastpos.tnl stays as it is
+    const int count = std::max(record_file::record_count(CH_GAME), 2);
+    for (int record = 1; record <= count; ++record) game.records.push_back(record_file::read_int(CH_GAME, record));
+    game.records[GAME_COUNT - 1] = 0;
+    game.records[GAME_START_FLAG - 1] = 0;
+    std::string reason;
+    if (replace_game(game, reason)) return;
+    record_file::write_int(CH_GAME, GAME_COUNT, 0);
+    record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
+    write_setting(SET_WHITE_CLOCK, 0);
+    write_setting(SET_BLACK_CLOCK, 0);
 }
 
 }  // namespace
@@ -155,13 +177,10 @@ void load_position(int mode) {
     // next start brings the previous game back.
     const char* name = STANDARD_POSITION_FILE;
     if (mode == 1) {
-        record_file::write_int(CH_GAME, GAME_COUNT, 0);  // first: the old moves are gone
-        record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
+        store_new_game();
         book_node = 1;
         white_clock = 0;
         black_clock = 0;
-        write_setting(SET_WHITE_CLOCK, 0);
-        write_setting(SET_BLACK_CLOCK, 0);
     } else if (record_file::read_int(CH_GAME, GAME_START_FLAG) == 1) {
         name = SET_UP_POSITION_FILE;
         book_node = 0;
