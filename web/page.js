@@ -390,6 +390,10 @@
     navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
       if (!lock) {
         page.refused = true;
+        // This tab plays nothing: the picture, the key buttons and the
+        // download links would only stand there dead, so the notice alone
+        // is shown.
+        for (const id of ['screen', 'keys', 'files']) document.getElementById(id).hidden = true;
         say('This game is open in another tab or window of this browser: play it there, or close it and reload this page.');
         return null;
       }

@@ -157,6 +157,10 @@ describe('the page in a browser', () => {
     await second.waitForFunction(() => window.tarnolis.refused, { timeout: 10000 });
     assert.match(await second.$eval('#notice', (e) => e.textContent), /open in another tab/);
     assert.strictEqual(await second.evaluate(() => window.tarnolis.firstPicture), null);
+    // Only the notice is shown there: no empty picture, no dead buttons or links.
+    const shown = await second.evaluate(() => ['screen', 'keys', 'files'].map(
+      (id) => getComputedStyle(document.getElementById(id)).display));
+    assert.deepStrictEqual(shown, ['none', 'none', 'none']);
     await second.close();
 
     // A reload starts the same game again.
