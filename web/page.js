@@ -338,7 +338,7 @@
       from.then((FS) => {
         const contents = read(FS);
         if (contents && contents.length > 0) download(printed, contents);
-        else say('Nothing has been printed yet (printing is switched on in the program\'s settings).');
+        else say('Nothing has been printed yet: printing is switched on with F8, or DR and Enter.');
       });
     });
   }
