@@ -8,10 +8,7 @@
 // the board's scale; every size is resampled from it by averaging the
 // pixels each icon pixel covers, so small icons stay smooth and large ones
 // keep the board's look.
-#include <png.h>
-
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +18,7 @@
 
 #include "files/data_files.h"
 #include "platform/console.h"
+#include "platform/presenter.h"
 #include "screen/board.h"
 #include "state/game_state.h"
 
@@ -98,40 +96,11 @@ Image resample(const Image& source, int size) {
     return out;
 }
 
-// encode(file, size, rows) writes the rows as an 8-bit RGB image of
-// size x size; false when libpng reports a failure.
-bool encode(FILE* file, int size, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 // write_png(path, image) writes the image as 8-bit RGB; false on failure.
 bool write_png(const std::string& path, const Image& image) {
-    std::vector<png_byte> bytes;
-    for (double value : image.rgb) bytes.push_back(static_cast<png_byte>(value + 0.5));
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < image.size; ++y) rows.push_back(&bytes[static_cast<size_t>(y) * image.size * 3]);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool encoded = encode(file, image.size, rows);
-    return std::fclose(file) == 0 && encoded;
+    std::vector<uint8_t> bytes;
+    for (double value : image.rgb) bytes.push_back(static_cast<uint8_t>(value + 0.5));
+    return presenter::write_rgb_png(path, image.size, image.size, bytes);
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ namespace presenter {
 
 namespace {
 
-bool write_rows(FILE* file, std::vector<png_byte>& pixels);
+bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb);
 
 // ---- functions ----
 
-// write_rows(file, pixels) encodes the RGB rows into the open file; false
-// when libpng reports a failure.
-bool write_rows(FILE* file, std::vector<png_byte>& pixels) {
+// encode(file, width, height, rgb) writes the RGB rows into the open file;
+// false when libpng reports a failure.
+bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -28,15 +28,15 @@ bool write_rows(FILE* file, std::vector<png_byte>& pixels) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<png_bytep> rows(console::HEIGHT);
-    for (int y = 0; y < console::HEIGHT; ++y) rows[y] = &pixels[static_cast<size_t>(y) * console::WIDTH * 3];
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[y] = &rgb[static_cast<size_t>(y) * width * 3];
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, console::WIDTH, console::HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -46,23 +46,29 @@ bool write_rows(FILE* file, std::vector<png_byte>& pixels) {
 
 }  // namespace
 
+// write_rgb_png(path, width, height, rgb) writes the 8-bit RGB pixels, row
+// after row, as a PNG image; false when the file or libpng fails.
+bool write_rgb_png(const std::string& path, int width, int height, std::vector<uint8_t>& rgb) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool encoded = encode(file, width, height, rgb);
+    const bool closed = std::fclose(file) == 0;
+    return encoded && closed;
+}
+
 // write_png(path) turns the palette indices into RGB and writes the image.
 bool write_png(const std::string& path) {
-    std::vector<png_byte> pixels(static_cast<size_t>(console::WIDTH) * console::HEIGHT * 3);
+    std::vector<uint8_t> pixels(static_cast<size_t>(console::WIDTH) * console::HEIGHT * 3);
     size_t at = 0;
     for (const auto& pixel_row : console::framebuffer) {
         for (uint8_t index : pixel_row) {
             const uint32_t rgb = console::palette[index & 15];
-            pixels[at++] = static_cast<png_byte>(rgb >> 16);
-            pixels[at++] = static_cast<png_byte>(rgb >> 8);
-            pixels[at++] = static_cast<png_byte>(rgb);
+            pixels[at++] = static_cast<uint8_t>(rgb >> 16);
+            pixels[at++] = static_cast<uint8_t>(rgb >> 8);
+            pixels[at++] = static_cast<uint8_t>(rgb);
         }
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool encoded = write_rows(file, pixels);
-    const bool closed = std::fclose(file) == 0;
-    return encoded && closed;
+    return write_rgb_png(path, console::WIDTH, console::HEIGHT, pixels);
 }
 
 }  // namespace presenter

@@ -2,7 +2,9 @@
 // SDL2 window or the headless runner with a key script.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace presenter {
 
@@ -35,6 +37,10 @@ bool show_error_box(const char* title, const std::string& text);
 
 // write_png(path) writes the framebuffer as a PNG image.
 bool write_png(const std::string& path);
+
+// write_rgb_png(path, width, height, rgb) writes 8-bit RGB pixels, row
+// after row, as a PNG image (the build's icon tool uses it too).
+bool write_rgb_png(const std::string& path, int width, int height, std::vector<uint8_t>& rgb);
 
 // A wait for events with no time limit: it ends only when an event comes.
 constexpr int NO_TIME_LIMIT = -1;
