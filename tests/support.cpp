@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "files/data_files.h"
 #include "files/default_files.h"
 #include "platform/console.h"
+#include "platform/record_file.h"
 #include "state/game_state.h"
 
 TempDir::TempDir() {
@@ -93,4 +95,26 @@ std::vector<int16_t> position_records() {
     std::vector<int16_t> r(POSITION_RECORDS, 0);
     position_to_records(r.data());
     return r;
+}
+
+int run_stopped(const std::string& folder, int stop_at, int& writes, const std::function<int()>& body) {
+    auto* counter = static_cast<int*>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *counter = 0;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(2);
+        record_file::set_write_fault([counter, stop_at](const std::string&, int) {
+            if (++*counter == stop_at) _exit(STOPPED);
+            return 0;
+        });
+        reset_game_state();
+        _exit(body());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    writes = *counter;
+    munmap(counter, sizeof(int));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

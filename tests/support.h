@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ void write_file(const std::string& path, const std::string& content);
 
 // Runs a shell command and returns its exit status.
 int run_command(const std::string& command);
+
+// The status of a child run stopped before one of its writes.
+constexpr int STOPPED = 9;
+
+// run_stopped(folder, stop_at, writes, body) runs body in a child process
+// in the folder, with a fresh game state, stopped before write number
+// stop_at reaches the system (never stopped for 0), as a kill would stop
+// it; writes is the number of writes the child asked for. The child's exit
+// status comes back (body's result when it ran to its end).
+int run_stopped(const std::string& folder, int stop_at, int& writes, const std::function<int()>& body);
 
 // The program under test and the source tree.
 std::string tarnolis_binary();

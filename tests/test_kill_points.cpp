@@ -6,9 +6,7 @@
 // computer, a take-back, the position editor and a new game.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,8 +40,6 @@ const char* const SESSION =
 
 // The next start: one move of the computer.
 const char* const RESUME = "<wait>SP<Enter><wait>\n";
-
-constexpr int STOPPED = 9;  // the status of a run stopped at its write
 
 // The stored game as `tarnolis pgn` prints it: its start (the FEN tag, ""
 // for the standard position), its half-moves and its result.
@@ -87,28 +83,13 @@ bool read_stored_game(const std::string& folder, StoredGame& game, std::string& 
 // (never stopped for 0); writes is the number of writes the run asked for.
 // The child's exit status comes back.
 int run_session(const std::string& folder, int stop_at, int& writes, const char* session = SESSION) {
-    auto* counter = static_cast<int*>(
-        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    *counter = 0;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(2);
-        record_file::set_write_fault([counter, stop_at](const std::string&, int) {
-            if (++*counter == stop_at) _exit(STOPPED);
-            return 0;
-        });
-        reset_game_state();
+    return run_stopped(folder, stop_at, writes, [session] {
         random_gen::fix_seed(3);
         write_file("session.keys", session);
-        if (!presenter::start_headless("session.keys", "")) _exit(2);
+        if (!presenter::start_headless("session.keys", "")) return 2;
         start_program();
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    writes = *counter;
-    munmap(counter, sizeof(int));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return 0;
+    });
 }
 
 TEST(KillPoints, ASessionStoppedAtAnyWriteLeavesFilesThatTheNextStartTakesWhole) {

@@ -3,8 +3,6 @@
 // games read back, a refused game leaving every file as it was).
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -358,28 +356,11 @@ TEST_F(LoadCommand, ARefusedGameLeavesEveryFileAsItWas) {
 // process in the folder, stopped before write number stop_at reaches the
 // system (never for 0), as a kill would stop it; writes is the number of
 // writes it asked for. The child's exit status comes back.
-constexpr int STOPPED = 9;
 int load_stopped(const std::string& folder, const std::string& path, int stop_at, int& writes) {
-    auto* counter = static_cast<int*>(
-        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    *counter = 0;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(2);
-        record_file::set_write_fault([counter, stop_at](const std::string&, int) {
-            if (++*counter == stop_at) _exit(STOPPED);
-            return 0;
-        });
-        reset_game_state();
-        if (!freopen("/dev/null", "w", stdout)) _exit(2);
-        _exit(run_load_command(path, 1));
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    writes = *counter;
-    munmap(counter, sizeof(int));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_stopped(folder, stop_at, writes, [&path] {
+        if (!freopen("/dev/null", "w", stdout)) return 2;
+        return run_load_command(path, 1);
+    });
 }
 
 TEST_F(LoadCommand, ALoadStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
