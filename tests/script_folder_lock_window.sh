@@ -35,16 +35,8 @@ fail() {
 # -noreset: without it the server resets whenever its last client leaves,
 # and the polls below are such clients; a program that connects during a
 # reset fails to open its window or box.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(readlink -f "$2")/tools/start_xvfb.sh"
+start_xvfb "$work" 1024x768x24 -noreset || fail "Xvfb did not start"
 mkdir "$work/folder"
 cd "$work/folder" || fail "no folder"
 exec 4>tarnolis.lock

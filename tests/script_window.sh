@@ -50,17 +50,8 @@ fail() {
 # -noreset: without it the server resets whenever its last client leaves,
 # and the polls below are such clients; a program that connects during a
 # reset fails to open its window or box.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(readlink -f "$2")/tools/start_xvfb.sh"
+start_xvfb "$work" 1600x1200x24 -noreset || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 echo "display $DISPLAY"
 
 # start_program(n, options...) runs the program in a fresh folder and waits

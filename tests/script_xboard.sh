@@ -41,16 +41,8 @@ fail() {
 }
 
 # Step 1. A virtual screen, on a display number Xvfb chooses.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$source/tools/start_xvfb.sh"
+start_xvfb "$work" 1280x1024x24 || fail "Xvfb did not start"
 export HOME="$work"
 
 # Step 2. One polyglot configuration per engine; tarnolis runs with a

@@ -34,16 +34,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Step 1. A virtual screen on a display number of its own.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$source/tools/start_xvfb.sh"
+start_xvfb "$work" 1600x1200x24 || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 
 now_ms() { date +%s%3N; }
 
