@@ -30,8 +30,8 @@ DEB_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 # What `make play` leaves out: the tests' packages and their build.
 PACKAGE_LIST = test
 TESTS = ON
-play: PACKAGE_LIST = play
-play: TESTS = OFF
+play program: PACKAGE_LIST = play
+play program: TESTS = OFF
 # make install, uninstall and deb build the game alone too, in a folder of
 # their own (INSTALL_BUILD, whatever BUILD says, also within make sanitize),
 # so that their PREFIX stays out of the tests' build.
@@ -44,14 +44,17 @@ deb: PACKAGE_LIST = deb
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play test build configure deps match-deps sanitize clean install uninstall deb web web-serve web-test
+.PHONY: play program test build configure deps match-deps sanitize clean install uninstall deb web web-serve web-test
 
 # Only the game is built for playing, with the packages it needs; the tests
 # are built by `make test`.
-play: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
+play: program
 	mkdir -p play
 	cd play && $(abspath $(BUILD))/tarnolis
+
+# The program alone, built as users get it (tools/speed.sh measures it).
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
