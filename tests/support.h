@@ -31,6 +31,42 @@ void write_file(const std::string& path, const std::string& content);
 // Runs a shell command and returns its exit status.
 int run_command(const std::string& command);
 
+// ---- running a program as its user runs it ----
+
+// What a program is started with: its arguments (after its own name), the
+// text of its standard input, the folder it starts in ("" = the current
+// one), changes to its environment ("NAME=value" sets a variable, "NAME"
+// removes it) and the seconds after which it is taken as hung and stopped.
+struct RunOptions {
+    std::vector<std::string> args = {};
+    std::string input = {};
+    std::string folder = {};
+    std::vector<std::string> env = {};
+    int timeout_seconds = 120;
+};
+
+// The status given for a program stopped at its time-out.
+constexpr int HUNG = 124;
+
+// What came back: the exit status (128 + N when signal N ended the program,
+// HUNG when it was stopped at its time-out, -1 when it could not be
+// started), its standard output and its standard error.
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// run_program(program, run) starts the program (a path, or a name looked up
+// on the PATH), feeds it the input, collects both outputs and waits for it.
+// run_tarnolis(run) does so with the program under test.
+RunResult run_program(const std::string& program, const RunOptions& run);
+RunResult run_tarnolis(const RunOptions& run);
+
+// words(line) is a command line's arguments split at its spaces as a shell
+// splits them, single quotes holding a word together ('' is an empty word).
+std::vector<std::string> words(const std::string& line);
+
 // The status of a child run stopped before one of its writes.
 constexpr int STOPPED = 9;
 

@@ -368,8 +368,9 @@ TEST(BuiltInBook, TheComputerOpensFromTheBookByItsSeed) {
         std::string keys;
         for (int i = 0; i < 6; ++i) keys += "SP<Enter><wait>\n";
         write_file("keys.txt", keys);
-        ASSERT_EQ(run_command(tarnolis_binary() + " --headless --keys keys.txt --seed " + std::to_string(seed) +
-                              " --screenshot out.png > /dev/null 2>&1"),
+        ASSERT_EQ(run_tarnolis({.args = {"--headless", "--keys", "keys.txt", "--seed", std::to_string(seed),
+                                         "--screenshot", "out.png"}})
+                      .status,
                   0);
         std::vector<int16_t> game = decode_records(read_file("aktuagam.tnl"));
         ASSERT_GE(game.size(), 20u);
@@ -416,8 +417,12 @@ protected:
         write_file("data/book.txt", list);
         std::filesystem::remove_all("files");
         std::filesystem::create_directory("files");
-        return run_command(builder_ + " data out.cpp files 2> err.txt");
+        const RunResult result = run_program(builder_, {.args = {"data", "out.cpp", "files"}});
+        err_ = result.err;
+        return result.status;
     }
+
+    std::string err_;  // what the last build wrote to standard error
 
     // The built book's records, and record n of them.
     void read_book() {
@@ -468,7 +473,7 @@ TEST_F(BookBuilderTest, WeightsFromTheLinesAndTheCut) {
     list += "d2d4\nd2d4\ng2g3\n";
     list += "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6\n";
     list += "~ b2b3\n~ e2e4 c7c5\n";
-    ASSERT_EQ(build(list), 0) << read_file("err.txt");
+    ASSERT_EQ(build(list), 0) << err_;
     read_book();
 
     // The root: e4 9 and d4 1; g3 and Nf3 (1 of 22 lines each) and the
@@ -505,8 +510,8 @@ TEST_F(BookBuilderTest, RefusesATreeBeyond16BitRecords) {
             list += move + " " + move + " " + move + "\n";
         }
     EXPECT_EQ(build(list), 1);
-    EXPECT_NE(read_file("err.txt").find("book.txt: the book needs more than 32767 records"), std::string::npos)
-        << read_file("err.txt");
+    EXPECT_NE(err_.find("book.txt: the book needs more than 32767 records"), std::string::npos)
+        << err_;
     EXPECT_FALSE(std::filesystem::exists("out.cpp"));
     EXPECT_FALSE(std::filesystem::exists("files/tarnolis.teo"));
 }

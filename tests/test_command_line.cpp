@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -13,14 +15,18 @@ namespace {
 
 class CommandLine : public ::testing::Test {
 protected:
-    // run(command_line, env) runs the program in the test's folder; its
-    // output goes to out.txt and err.txt.
-    int run(const std::string& arguments, const std::string& env = "") {
-        return run_command(env + " timeout 30 " + tarnolis_binary() + " " + arguments +
-                           " < /dev/null > out.txt 2> err.txt");
+    // run(arguments, env) runs the program in the test's folder with the
+    // changes to its environment; out() and err() are what it wrote.
+    int run(const std::vector<std::string>& arguments, const std::vector<std::string>& env = {}) {
+        last = run_tarnolis({.args = arguments, .env = env});
+        return last.status;
     }
-    std::string out() { return read_file("out.txt"); }
-    std::string err() { return read_file("err.txt"); }
+    int run(const std::string& arguments, const std::vector<std::string>& env = {}) {
+        return run(words(arguments), env);
+    }
+    std::string out() { return last.out; }
+    std::string err() { return last.err; }
+    RunResult last;
     static bool contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
@@ -71,7 +77,7 @@ TEST_F(CommandLine, SeedOutOfRangeIsRefusedWithAReasonBeforeAnythingStarts) {
     write_file("keys.txt", "<Ctrl+X>");
     for (const char* seed : {"-3", "99999999999999999999", "4294967296", "12x", "", "+5"}) {
         SCOPED_TRACE(seed);
-        EXPECT_EQ(run("--headless --keys keys.txt --seed '" + std::string(seed) + "'"), 2);
+        EXPECT_EQ(run({"--headless", "--keys", "keys.txt", "--seed", seed}), 2);
         EXPECT_TRUE(contains(err(), "--seed takes a whole number from 0 to 4294967295")) << err();
     }
     EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
@@ -88,10 +94,11 @@ TEST_F(CommandLine, AKeyScriptThatCannotBeReadIsRefusedWithTheSystemsReason) {
 }
 
 TEST_F(CommandLine, WithoutADisplayTheProgramStopsAndNamesHeadless) {
-    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR",
-                            "env SDL_VIDEODRIVER=offscreen"}) {
-        SCOPED_TRACE(env);
-        EXPECT_EQ(run("", env), 1) << "124 means it ran on unseen until the timeout";
+    const std::vector<std::string> environments[] = {
+        {"DISPLAY", "WAYLAND_DISPLAY"}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, {"SDL_VIDEODRIVER=offscreen"}};
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env.back());
+        EXPECT_EQ(run(std::vector<std::string>{}, env), 1) << "HUNG means it ran on unseen until the timeout";
         EXPECT_TRUE(contains(err(), "--headless")) << err();
         EXPECT_EQ(err().rfind("tarnolis: ", 0), 0u) << "the program's own words come first: " << err();
         EXPECT_FALSE(contains(err(), "XDG_RUNTIME_DIR")) << err();
@@ -110,39 +117,45 @@ TEST_F(CommandLine, TheDataFilesLiveInTheFolderTheCommandLineNames) {
     ASSERT_EQ(mkdir("xdg", 0755), 0);
     write_file("start/keys.txt", "<F8>E2E4<Enter><wait>");
     const std::string here = dir.path();
-    const std::string play = "--headless --keys keys.txt --screenshot shot.png";
+    const std::vector<std::string> play = words("--headless --keys keys.txt --screenshot shot.png");
     struct Case {
         const char* what;
-        std::string env, folder, data;
+        std::vector<std::string> env, folder;
+        std::string data;
     };
     const Case cases[] = {
-        {"home", "HOME=" + here + "/home", "--user-data", here + "/home/.local/share/tarnolis"},
-        {"xdg", "HOME=" + here + "/home XDG_DATA_HOME=" + here + "/xdg", "--user-data", here + "/xdg/tarnolis"},
-        {"relative xdg is ignored", "HOME=" + here + "/home XDG_DATA_HOME=xdg", "--user-data",
+        {"home", {"XDG_DATA_HOME", "HOME=" + here + "/home"}, {"--user-data"}, here + "/home/.local/share/tarnolis"},
+        {"xdg", {"HOME=" + here + "/home", "XDG_DATA_HOME=" + here + "/xdg"}, {"--user-data"}, here + "/xdg/tarnolis"},
+        {"relative xdg is ignored", {"HOME=" + here + "/home", "XDG_DATA_HOME=xdg"}, {"--user-data"},
          here + "/home/.local/share/tarnolis"},
-        {"dir", "", "--dir " + here + "/xdg", here + "/xdg"},
+        {"dir", {"XDG_DATA_HOME"}, {"--dir", here + "/xdg"}, here + "/xdg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int status = run_command("cd start && env -u XDG_DATA_HOME " + c.env + " timeout 60 " +
-                                       tarnolis_binary() + " " + c.folder + " " + play +
-                                       " < /dev/null > ../out.txt 2> ../err.txt");
-        EXPECT_EQ(status, 0) << err();
+        std::vector<std::string> args = c.folder;
+        args.insert(args.end(), play.begin(), play.end());
+        last = run_tarnolis({.args = args, .folder = "start", .env = c.env});
+        EXPECT_EQ(last.status, 0) << err();
         EXPECT_EQ(records(c.data + "/aktuagam.tnl").at(1), 2) << "the move and the answer are stored";
         EXPECT_NE(read_file(c.data + "/tarnolis.prn"), "") << "the printer file lives with the data";
         EXPECT_NE(read_file("start/shot.png"), "") << "the screenshot goes where the command line says";
         EXPECT_EQ(read_file("start/aktuagam.tnl"), "") << "nothing is written in the start folder";
         EXPECT_EQ(read_file("start/tarnolis.ini"), "");
-        EXPECT_EQ(run(c.folder + " pgn", c.env.empty() ? "" : "env -u XDG_DATA_HOME " + c.env), 0) << err();
+        args = c.folder;
+        args.push_back("pgn");
+        EXPECT_EQ(run(args, c.env), 0) << err();
         EXPECT_TRUE(contains(out(), "1. e4 ")) << out();
-        run_command("rm -rf home/.local xdg/* start/shot.png");
+        std::filesystem::remove_all("home/.local");
+        std::filesystem::remove_all("xdg");
+        std::filesystem::create_directory("xdg");
+        std::filesystem::remove("start/shot.png");
     }
 
     // A relative printer path is taken from the current folder.
-    EXPECT_EQ(run_command("cd start && timeout 60 " + tarnolis_binary() + " --dir ../xdg " + play +
-                          " --printer game.prn < /dev/null > ../out.txt 2> ../err.txt"),
-              0)
-        << err();
+    std::vector<std::string> args = words("--dir ../xdg --printer game.prn");
+    args.insert(args.end(), play.begin(), play.end());
+    last = run_tarnolis({.args = args, .folder = "start"});
+    EXPECT_EQ(last.status, 0) << err();
     EXPECT_NE(read_file("start/game.prn"), "");
     EXPECT_EQ(read_file("xdg/tarnolis.prn"), "");
 }
@@ -164,7 +177,7 @@ TEST_F(CommandLine, AFolderThatCannotBeUsedIsRefusedBeforeAnythingStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        EXPECT_EQ(run(c.arguments, "env -u XDG_DATA_HOME HOME=" + dir.path() + "/plain"), c.status);
+        EXPECT_EQ(run(c.arguments, {"XDG_DATA_HOME", "HOME=" + dir.path() + "/plain"}), c.status);
         EXPECT_TRUE(contains(err(), c.message)) << err();
     }
     struct stat info;

@@ -52,11 +52,15 @@ protected:
         write_records("tarnolis.ini", {0, 7, 6, level, print, play_mode, 2, 0, 0});
     }
     // run(script) runs the program on tests/keys/<script>; the screenshot
-    // goes to <script>.png, standard error to stderr.txt.
+    // goes to <script>.png, what it wrote to standard error to err.
     int run(const std::string& script) {
-        return run_command(tarnolis_binary() + " --headless --keys " + source_dir() + "/tests/keys/" + script +
-                           " --screenshot " + script + ".png --printer printer.txt 2> stderr.txt");
+        const RunResult result =
+            run_tarnolis({.args = {"--headless", "--keys", source_dir() + "/tests/keys/" + script, "--screenshot",
+                                   script + ".png", "--printer", "printer.txt"}});
+        err = result.err;
+        return result.status;
     }
+    std::string err;
     // show(script) reads the run's screenshot into the framebuffer; with
     // SHOT_DIR=folder in the environment a copy is kept there to look at.
     bool show(const std::string& script) {
@@ -75,7 +79,7 @@ protected:
 TEST_F(ComputerGame, PlayModeOneAnswersEveryMove) {
     settings(1, 4, 1);  // A2, printing on
     ASSERT_EQ(run("computer_game.keys"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    EXPECT_EQ(err, "");
     const std::vector<int> r = records("aktuagam.tnl");
     ASSERT_EQ(r[1], 8);
     // The user's moves, each answered by a legal move of the computer.
@@ -122,7 +126,7 @@ TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
     write_records("aktuagam.tnl", {0, 1});
     settings(0, 7);  // A3
     ASSERT_EQ(run("automatic_mate.keys"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    EXPECT_EQ(err, "");
     const std::vector<int> r = records("aktuagam.tnl");
     ASSERT_EQ(r[1], 3);
     EXPECT_EQ(play_stored(fen, r), 3);
@@ -159,7 +163,7 @@ TEST_F(ComputerGame, IllegalPositionIsRefusedAndItsMessageClearedByTheEvaluation
     s[7] = 1;  // German
     write_records("tarnolis.ini", std::vector<int>(s.begin() + 1, s.end()));
     ASSERT_EQ(run("illegal_position.keys"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    EXPECT_EQ(err, "");
     EXPECT_EQ(records("aktuagam.tnl")[1], 0);
     EXPECT_EQ(records("tarnolis.ini")[6], 1);  // SP: play mode 2 -> 1
 

@@ -197,16 +197,21 @@ protected:
     }
 
     int build(const std::string& folder = "") {
-        return run_command(builder + " data out.cpp " + folder + " 2> err.txt");
+        std::vector<std::string> args = {"data", "out.cpp"};
+        if (!folder.empty()) args.push_back(folder);
+        const RunResult result = run_program(builder, {.args = args});
+        err = result.err;
+        return result.status;
     }
 
     TempDir dir;
     std::string builder;
+    std::string err;  // what the last build wrote to standard error
 };
 
 TEST_F(BuilderTest, WritesTheEmbeddedFilesIntoAFolder) {
     std::filesystem::create_directory("files");
-    ASSERT_EQ(build("files"), 0) << read_file("err.txt");
+    ASSERT_EQ(build("files"), 0) << err;
     for (int i = 0; i < default_file_count; ++i) {
         const DefaultFile& file = default_files[i];
         std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
@@ -225,7 +230,7 @@ TEST_F(BuilderTest, BookWeightsFollowTheScoresOfTheMoves) {
     write_file("data/book_scores.txt",
                "# test\ne2e4 30\nd2d4 20\ng2g4 -160\ne2e4 e7e5 -20\ne2e4 c7c5 -120\n");
     std::filesystem::create_directory("files");
-    ASSERT_EQ(build("files"), 0) << read_file("err.txt");
+    ASSERT_EQ(build("files"), 0) << err;
     const std::string bytes = read_file("files/tarnolis.teo");
     auto record = [&](int n) {
         return static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * (n - 1)]) |
@@ -283,7 +288,6 @@ TEST_F(BuilderTest, RefusesFaultySources) {
         ASSERT_TRUE(replace(c.file, c.from, c.to));
         std::filesystem::remove("out.cpp");
         EXPECT_EQ(build(), 1);
-        std::string err = read_file("err.txt");
         EXPECT_NE(err.find(c.file), std::string::npos) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists("out.cpp"));

@@ -403,9 +403,12 @@ TEST(EditorRun, SetUpPositionIsPlayedStoredAndResumed) {
     TempDir dir;
     write_file("tarnolis.ini", encode_records({0, 7, 6, 7, 1, 1, 2, 0, 0}));
     const std::string keys = source_dir() + "/tests/keys/editor_session.keys";
-    const std::string run = tarnolis_binary() + " --headless --printer printer.txt --keys ";
-    ASSERT_EQ(run_command(run + keys + " --screenshot played.png 2> stderr.txt"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    auto run = [](const std::string& script, const std::string& shot) {
+        return run_tarnolis({.args = {"--headless", "--printer", "printer.txt", "--keys", script, "--screenshot", shot}});
+    };
+    RunResult played = run(keys, "played.png");
+    ASSERT_EQ(played.status, 0);
+    EXPECT_EQ(played.err, "");
 
     // The set-up position: white king e1, rooks a1 and h1, pawns a2..d2,
     // f2..h2 and e4 (a ninth refused on a3), the queen on c5 where a black
@@ -465,8 +468,9 @@ TEST(EditorRun, SetUpPositionIsPlayedStoredAndResumed) {
     // A restart resumes the game: the same record and the same screen.
     std::string game_before = read_file("aktuagam.tnl");
     write_file("resume.keys", "<wait>\n");
-    ASSERT_EQ(run_command(run + "resume.keys --screenshot resumed.png 2> stderr.txt"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    RunResult resumed = run("resume.keys", "resumed.png");
+    ASSERT_EQ(resumed.status, 0);
+    EXPECT_EQ(resumed.err, "");
     EXPECT_EQ(read_file("aktuagam.tnl"), game_before);
     EXPECT_EQ(read_file("played.png"), read_file("resumed.png"));
 }
@@ -478,13 +482,13 @@ TEST(EditorRun, InputEndingWithoutKingsEndsTheProgramAndKeepsTheStoredGame) {
     TempDir dir;
     write_file("tarnolis.ini", encode_records({0, 7, 6, 7, 0, 2, 2, 0, 0}));
     write_file("start.keys", "<wait>e2e4<Enter><wait>\n");
-    const std::string run = tarnolis_binary() + " --headless --keys ";
-    ASSERT_EQ(run_command(run + "start.keys 2> stderr.txt"), 0);
+    ASSERT_EQ(run_tarnolis({.args = words("--headless --keys start.keys")}).status, 0);
     std::string game = read_file("aktuagam.tnl");
     std::string position = read_file("lastpos.tnl");
     write_file("editor.keys", "<wait><F4><Ctrl+C>\n");
-    ASSERT_EQ(run_command("timeout 60 " + run + "editor.keys 2> stderr.txt"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    const RunResult editor = run_tarnolis({.args = words("--headless --keys editor.keys"), .timeout_seconds = 60});
+    ASSERT_EQ(editor.status, 0);
+    EXPECT_EQ(editor.err, "");
     EXPECT_EQ(read_file("aktuagam.tnl"), game);
     EXPECT_EQ(read_file("lastpos.tnl"), position);
 }

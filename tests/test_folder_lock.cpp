@@ -23,12 +23,15 @@ namespace {
 
 class FolderLock : public ::testing::Test {
 protected:
-    // run(arguments) runs the program in the folder, its standard error in
-    // err.txt.
-    int run(const std::string& arguments) {
-        return run_command("timeout 60 '" + tarnolis_binary() + "' " + arguments + " </dev/null >out.txt 2>err.txt");
+    // run(arguments, input) runs the program in the folder; out() and err()
+    // are what it wrote.
+    int run(const std::string& arguments, const std::string& input = "") {
+        last = run_tarnolis({.args = words(arguments), .input = input, .timeout_seconds = 60});
+        return last.status;
     }
-    std::string err() { return read_file("err.txt"); }
+    std::string out() { return last.out; }
+    std::string err() { return last.err; }
+    RunResult last;
 
     // hold(path) holds the lock another program would hold, on the lock
     // file (or the folder, "."); -1 when it could not be taken.
@@ -62,10 +65,9 @@ TEST_F(FolderLock, WhileAnotherProgramHoldsTheFolderTheGameAndLoadRefuseAndTheRe
     EXPECT_EQ(read_file("aktuagam.tnl"), game) << "neither changed the game";
 
     EXPECT_EQ(run("pgn"), 0) << err();
-    EXPECT_NE(read_file("out.txt").find("1. e4"), std::string::npos);
+    EXPECT_NE(out().find("1. e4"), std::string::npos);
     EXPECT_EQ(run("fen"), 0) << err();
-    write_file("uci.txt", "uci\nquit\n");
-    EXPECT_EQ(run_command("'" + tarnolis_binary() + "' uci <uci.txt >out.txt 2>err.txt"), 0);
+    EXPECT_EQ(run("uci", "uci\nquit\n"), 0) << err();
 
     ::close(held);
     EXPECT_EQ(run("load other.fen"), 0) << err();

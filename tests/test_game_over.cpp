@@ -58,9 +58,9 @@ protected:
     // framebuffer.
     void run(const std::string& keys) {
         write_file("game.keys", keys);
-        ASSERT_EQ(run_command(tarnolis_binary() + " --headless --keys game.keys --screenshot game.png 2>stderr.txt"),
-                  0);
-        EXPECT_EQ(read_file("stderr.txt"), "");
+        const RunResult result = run_tarnolis({.args = words("--headless --keys game.keys --screenshot game.png")});
+        ASSERT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
         ASSERT_TRUE(load_screenshot("game.png"));
     }
     std::string row(int r) { return screen_reader::text(r, 55, 79); }

@@ -95,20 +95,24 @@ void write_settings(int play_mode, int print) {
 class GameRun : public ::testing::Test {
 protected:
     // run(script, env) runs the program on tests/keys/<script> (or on the
-    // script's own path when it names a folder); the exit status. The screenshot goes to <script>.png, standard error to
-    // stderr.txt.
-    int run(const std::string& script, const std::string& env = "") {
+    // script's own path when it names a folder), with the changes to its
+    // environment; the exit status. The screenshot goes to <script>.png,
+    // standard error to errors().
+    int run(const std::string& script, const std::vector<std::string>& env = {}) {
         const std::string path = script.find('/') == std::string::npos ? source_dir() + "/tests/keys/" + script : script;
-        std::string command = env + " " + tarnolis_binary() + " --headless --keys " + path + " --screenshot " + script +
-                              ".png --printer printer.txt 2> stderr.txt";
-        return run_command(command);
+        const RunResult result = run_tarnolis(
+            {.args = {"--headless", "--keys", path, "--screenshot", script + ".png", "--printer", "printer.txt"},
+             .env = env});
+        err_ = result.err;
+        return result.status;
     }
-    std::string errors() { return read_file("stderr.txt"); }
+    std::string errors() { return err_; }
+    std::string err_;
 
     // play(script, play_mode, env) is how most runs begin: the default
     // settings with that play mode and printing off, then the run, which
     // ends with status 0 and nothing on standard error.
-    void play(const std::string& script, int play_mode = 1, const std::string& env = "") {
+    void play(const std::string& script, int play_mode = 1, const std::vector<std::string>& env = {}) {
         write_settings(play_mode, 0);
         ASSERT_EQ(run(script, env), 0);
         EXPECT_EQ(errors(), "");
@@ -332,7 +336,7 @@ TEST_F(GameRun, HelpPageStaysUntilTheNextOrdinaryKey) {
 }
 
 TEST_F(GameRun, TurnAcrossMidnightIsChargedItsRealLength) {
-    ASSERT_NO_FATAL_FAILURE(play("midnight.keys", 1, "TARNOLIS_START_TIME=86390"));
+    ASSERT_NO_FATAL_FAILURE(play("midnight.keys", 1, {"TARNOLIS_START_TIME=86390"}));
     std::vector<int> settings = records("tarnolis.ini");
     EXPECT_GE(settings[8], 20);
     EXPECT_LE(settings[8], 21);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,10 @@ struct StoredGame {
 // folder; false when it fails, with what it said on standard error in
 // complaint (which must stay empty for sound files).
 bool read_stored_game(const std::string& folder, StoredGame& game, std::string& complaint) {
-    const int status = run_command("cd '" + folder + "' && '" + tarnolis_binary() + "' pgn >pgn.txt 2>pgn.err");
-    complaint = read_file(folder + "/pgn.err");
-    std::istringstream in(read_file(folder + "/pgn.txt"));
+    const RunResult pgn = run_tarnolis({.args = {"pgn"}, .folder = folder});
+    const int status = pgn.status;
+    complaint = pgn.err;
+    std::istringstream in(pgn.out);
     game = StoredGame{};
     std::string line;
     bool tags = true;
@@ -118,10 +120,9 @@ TEST(KillPoints, ASessionStoppedAtAnyWriteLeavesFilesThatTheNextStartTakesWhole)
         // The next start takes them whole: it says nothing, keeps the
         // stored game and plays on (unless the game has ended).
         write_file(folder + "/resume.keys", RESUME);
-        EXPECT_EQ(run_command("cd '" + folder + "' && '" + tarnolis_binary() +
-                              "' --headless --keys resume.keys --seed 1 >resume.out 2>resume.err"),
-                  0);
-        EXPECT_EQ(read_file(folder + "/resume.err"), "");
+        const RunResult resumed = run_tarnolis({.args = words("--headless --keys resume.keys --seed 1"), .folder = folder});
+        EXPECT_EQ(resumed.status, 0);
+        EXPECT_EQ(resumed.err, "");
         StoredGame after;
         ASSERT_TRUE(read_stored_game(folder, after, complaint));
         EXPECT_EQ(complaint, "");
@@ -178,15 +179,15 @@ TEST(KillPoints, ANewGameStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
     // Step 1. A folder with a game of two half-moves (the computer in
     // analysis mode, making no move) and used clocks.
     mkdir("base", 0755);
-    const std::string run = "cd base && '" + tarnolis_binary() + "' --headless --keys keys >/dev/null 2>&1";
+    const RunOptions run{.args = words("--headless --keys keys"), .folder = "base"};
     write_file("base/keys", "");
-    ASSERT_EQ(run_command(run), 0);
+    ASSERT_EQ(run_tarnolis(run).status, 0);
     std::vector<int> settings = records("base/tarnolis.ini");
     ASSERT_GE(settings.size(), 10u);
     settings[6] = 2;
     write_records("base/tarnolis.ini", std::vector<int>(settings.begin() + 1, settings.end()));
     write_file("base/keys", "<wait>e2e4<Enter><wait>e7e5<Enter><wait>\n");
-    ASSERT_EQ(run_command(run), 0);
+    ASSERT_EQ(run_tarnolis(run).status, 0);
     settings = records("base/tarnolis.ini");
     settings[8] = 100;
     settings[9] = 200;
@@ -197,7 +198,10 @@ TEST(KillPoints, ANewGameStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
     std::string complaint;
     ASSERT_TRUE(read_stored_game(dir.path() + "/base", old_pgn, complaint));
     auto copy_base = [&](const std::string& name) {
-        return run_command("rm -rf '" + name + "' && cp -r base '" + name + "'") == 0;
+        std::error_code failed;
+        std::filesystem::remove_all(name, failed);
+        std::filesystem::copy("base", name, std::filesystem::copy_options::recursive, failed);
+        return !failed;
     };
 
     struct Way {
@@ -234,10 +238,9 @@ TEST(KillPoints, ANewGameStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
             ASSERT_TRUE(read_stored_game(folder, read, complaint));
             EXPECT_EQ(complaint, "");
             write_file(folder + "/none.keys", "");
-            EXPECT_EQ(run_command("cd '" + folder + "' && '" + tarnolis_binary() +
-                                  "' --headless --keys none.keys >next.out 2>next.err"),
-                      0);
-            EXPECT_EQ(read_file(folder + "/next.err"), "");
+            const RunResult next = run_tarnolis({.args = words("--headless --keys none.keys"), .folder = folder});
+            EXPECT_EQ(next.status, 0);
+            EXPECT_EQ(next.err, "");
             const GameOnDisk found = game_on_disk(folder);
             EXPECT_TRUE(found == old_game || found == new_game) << describe(found);
             const StoredGame& wanted = found == old_game ? old_pgn : new_pgn;

@@ -22,13 +22,16 @@ protected:
         mkdir("outside", 0755);
         write_file("outside/target", "not the program's\n");
     }
-    // play(keys, options) runs the game in the folder with the key script.
+    // play(keys, options) runs the game in the folder with the key script;
+    // err() is what it wrote to standard error.
     int play(const std::string& keys, const std::string& options = "") {
         write_file("keys", keys);
-        return run_command("timeout 60 '" + tarnolis_binary() + "' --headless --keys keys --screenshot shot.png " +
-                           options + " </dev/null >out.txt 2>err.txt");
+        last = run_tarnolis({.args = words("--headless --keys keys --screenshot shot.png " + options),
+                             .timeout_seconds = 60});
+        return last.status;
     }
-    std::string err() { return read_file("err.txt"); }
+    std::string err() { return last.err; }
+    RunResult last;
     static bool exists(const char* path) {
         struct stat info;
         return lstat(path, &info) == 0;

@@ -173,18 +173,22 @@ TEST(SanMove, EachWayOfWritingAMoveFindsTheOneLegalMove) {
 
 class LoadCommand : public ::testing::Test {
 protected:
-    // load(arguments) runs "tarnolis load ARGUMENTS" in the test's folder.
-    int load(const std::string& arguments) {
-        return run_command("timeout 120 " + tarnolis_binary() + " load " + arguments +
-                           " < /dev/null > out.txt 2> err.txt");
+    // load(arguments, input) runs "tarnolis load ARGUMENTS" in the test's
+    // folder; out() and err() are what it wrote.
+    int load(const std::string& arguments, const std::string& input = "") {
+        last = run_tarnolis({.args = words("load " + arguments), .input = input});
+        return last.status;
     }
     // output_of(command) is the standard output of "tarnolis COMMAND".
     std::string output_of(const std::string& command) {
-        EXPECT_EQ(run_command(tarnolis_binary() + " " + command + " > cmd.txt 2> cmd_err.txt"), 0);
-        EXPECT_EQ(read_file("cmd_err.txt"), "") << command;
-        return read_file("cmd.txt");
+        const RunResult result = run_tarnolis({.args = words(command)});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.err, "") << command;
+        return result.out;
     }
-    std::string err() { return read_file("err.txt"); }
+    std::string out() { return last.out; }
+    std::string err() { return last.err; }
+    RunResult last;
     // folder() is every file of the folder with its bytes, the test's own
     // files left out.
     std::string folder() {
@@ -200,7 +204,7 @@ protected:
     // start_a_game() plays two moves headless, so the folder holds a game.
     void start_a_game() {
         write_file("keys.txt", "D2D4<Enter><wait>");
-        ASSERT_EQ(run_command("timeout 60 " + tarnolis_binary() + " --headless --keys keys.txt --seed 1"), 0);
+        ASSERT_EQ(run_tarnolis({.args = words("--headless --keys keys.txt --seed 1"), .timeout_seconds = 60}).status, 0);
         ASSERT_EQ(records(GAME_FILE).at(1), 2);
     }
     TempDir dir_;
@@ -225,13 +229,11 @@ TEST_F(LoadCommand, ChessJsGamesAreLoadedAndGivenBackMoveForMove) {
     start_a_game();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " seed " + std::to_string(c.seed));
-        const std::string final_fen = [&] {
-            EXPECT_EQ(run_command("node " + source_dir() + "/tests/js/random_pgn.js " + chess_js + " '" + c.fen +
-                                  "' " + std::to_string(c.seed) + " " + std::to_string(c.most) +
-                                  " game.pgn > final.txt"),
-                      0);
-            return read_file("final.txt");
-        }();
+        const RunResult random_game =
+            run_program("node", {.args = {source_dir() + "/tests/js/random_pgn.js", chess_js, c.fen,
+                                          std::to_string(c.seed), std::to_string(c.most), "game.pgn"}});
+        EXPECT_EQ(random_game.status, 0) << random_game.err;
+        const std::string& final_fen = random_game.out;
         ASSERT_EQ(load("game.pgn"), 0) << err() << read_file("game.pgn");
         // The position reached, with chess.js's move counters set aside.
         const std::string fen = output_of("fen");
@@ -269,7 +271,7 @@ TEST_F(LoadCommand, AHandWrittenGameWithCommentsAndVariationsIsOneOfSeveral) {
                "4. Ba4 Nf6 5. 0-0 Be7 ; the main line\r\n6. Re1 b5 7. Bb3 d6 8. c3 O-O 1-0\r\n\r\n"
                "[Event \"third\"]\n\n1. d4 *\n");
     ASSERT_EQ(load("games.pgn --game 2"), 0) << err();
-    EXPECT_EQ(read_file("out.txt"), "tarnolis load: the standard position and 16 half-moves\n");
+    EXPECT_EQ(out(), "tarnolis load: the standard position and 16 half-moves\n");
     const std::string pgn = output_of("pgn");
     EXPECT_NE(pgn.find("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3\nO-O *"),
               std::string::npos)
@@ -278,10 +280,10 @@ TEST_F(LoadCommand, AHandWrittenGameWithCommentsAndVariationsIsOneOfSeveral) {
     EXPECT_EQ(records(GAME_FILE).at(2), 0) << "a game from the standard position uses the book";
 
     // The first game by default, and from standard input.
-    ASSERT_EQ(run_command(tarnolis_binary() + " load - < games.pgn > out.txt 2> err.txt"), 0) << err();
+    ASSERT_EQ(load("-", read_file("games.pgn")), 0) << err();
     EXPECT_EQ(records(GAME_FILE).at(1), 2);
     ASSERT_EQ(load("games.pgn --game 3"), 0) << err();
-    EXPECT_EQ(read_file("out.txt"), "tarnolis load: the standard position and 1 half-move\n");
+    EXPECT_EQ(out(), "tarnolis load: the standard position and 1 half-move\n");
     EXPECT_EQ(load("games.pgn --game 4"), 1);
     EXPECT_NE(err().find("there is no game 4: the file holds 3 games"), std::string::npos) << err();
 }
@@ -299,7 +301,7 @@ TEST_F(LoadCommand, AFenBecomesASetUpStartAndTheStandardOneANewGame) {
     // The program resumes the set-up position: black's move is stored as
     // half-move 2.
     write_file("keys.txt", "E8D8<Enter><wait>");
-    ASSERT_EQ(run_command("timeout 60 " + tarnolis_binary() + " --headless --keys keys.txt --seed 1"), 0);
+    ASSERT_EQ(run_tarnolis({.args = words("--headless --keys keys.txt --seed 1"), .timeout_seconds = 60}).status, 0);
     EXPECT_EQ(records(GAME_FILE).at(1), 3) << "black's move and white's answer";
     EXPECT_EQ(records(GAME_FILE).at(6), 9594) << "e8d8 as half-move 2";
 
@@ -368,7 +370,11 @@ TEST_F(LoadCommand, ALoadStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
     // and the number of writes it takes.
     start_a_game();
     const std::string base = dir_.path() + "/base";
-    ASSERT_EQ(run_command("mkdir base && cp *.tnl *.ini *.dat *.teo base/"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("base"));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        for (const char* data : {".tnl", ".ini", ".dat", ".teo"})
+            if (entry.is_regular_file() && entry.path().extension() == data)
+                std::filesystem::copy_file(entry.path(), "base" / entry.path().filename());
     write_file("setup.fen", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\n");
     const std::string fen = dir_.path() + "/setup.fen";
     auto game_files = [](const std::string& folder) {
@@ -376,7 +382,7 @@ TEST_F(LoadCommand, ALoadStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
                read_file(folder + "/tarnolis.ini");
     };
     const std::string old_game = game_files(base);
-    ASSERT_EQ(run_command("cp -r base whole"), 0);
+    std::filesystem::copy("base", "whole");
     int writes = 0;
     ASSERT_EQ(load_stopped(dir_.path() + "/whole", fen, 0, writes), 0);
     const std::string new_game = game_files(dir_.path() + "/whole");
@@ -388,14 +394,13 @@ TEST_F(LoadCommand, ALoadStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
     for (int stop = 1; stop <= writes; ++stop) {
         SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of " + std::to_string(writes));
         const std::string folder = dir_.path() + "/stop" + std::to_string(stop);
-        ASSERT_EQ(run_command("cp -r base '" + folder + "'"), 0);
+        std::filesystem::copy(base, folder);
         int asked = 0;
         ASSERT_EQ(load_stopped(folder, fen, stop, asked), STOPPED);
         write_file(folder + "/none.keys", "");
-        EXPECT_EQ(run_command("cd '" + folder + "' && " + tarnolis_binary() +
-                              " --headless --keys none.keys > next.out 2> next.err"),
-                  0);
-        EXPECT_EQ(read_file(folder + "/next.err"), "");
+        const RunResult next = run_tarnolis({.args = words("--headless --keys none.keys"), .folder = folder});
+        EXPECT_EQ(next.status, 0);
+        EXPECT_EQ(next.err, "");
         const std::string found = game_files(folder);
         EXPECT_TRUE(found == old_game || found == new_game);
         const std::string copy = read_file(folder + "/aktuagam.tnl.before-load");

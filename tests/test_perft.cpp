@@ -41,9 +41,15 @@ const Known SMALL[] = {
     {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 4, 182838},
 };
 
+// run_and_read(arguments, status) runs the program with the arguments (a
+// command line) in the current folder; its standard output, standard error
+// in last_err.
+std::string last_err;
 std::string run_and_read(const std::string& arguments, int& status) {
-    status = run_command(tarnolis_binary() + " " + arguments + " >out.txt 2>err.txt");
-    return read_file("out.txt");
+    const RunResult result = run_tarnolis({.args = words(arguments)});
+    status = result.status;
+    last_err = result.err;
+    return result.out;
 }
 
 }  // namespace
@@ -92,7 +98,7 @@ TEST(PerftCommand, PrintsEachRootMoveAndTheTotal) {
     TempDir dir;
     int status = -1;
     const std::string out = run_and_read("perft 2", status);
-    EXPECT_EQ(status, 0) << read_file("err.txt");
+    EXPECT_EQ(status, 0) << last_err;
     std::istringstream lines(out);
     std::vector<std::string> all;
     for (std::string line; std::getline(lines, line);) all.push_back(line);
@@ -128,7 +134,7 @@ TEST(PerftCommand, TakesTheFenAsOneArgumentOrAsItsFields) {
     for (const char* arguments : {"perft 2 4k3/1P6/8/8/8/8/8/K7 w", "perft 2 4k3/1P6/8/8/8/8/8/K7 w - - 0 1 x"}) {
         EXPECT_EQ(run_and_read(arguments, status), "") << arguments;
         EXPECT_EQ(status, 2) << arguments;
-        EXPECT_NE(read_file("err.txt").find("six fields"), std::string::npos) << read_file("err.txt");
+        EXPECT_NE(last_err.find("six fields"), std::string::npos) << last_err;
     }
 }
 
@@ -145,13 +151,13 @@ TEST(PerftCommand, BadInputsFailWithAMessage) {
         const std::string out = run_and_read(arguments, status);
         EXPECT_EQ(status, 2) << arguments;
         EXPECT_EQ(out, "") << arguments;
-        EXPECT_NE(read_file("err.txt").find("tarnolis"), std::string::npos) << arguments;
+        EXPECT_NE(last_err.find("tarnolis"), std::string::npos) << arguments;
     }
 }
 
 TEST(PerftCommand, TouchesNoFileOfTheCurrentDirectory) {
     TempDir dir;
-    EXPECT_EQ(run_command(tarnolis_binary() + " perft 3 >/dev/null 2>&1"), 0);
-    EXPECT_EQ(run_command(tarnolis_binary() + " bench 1 >/dev/null 2>&1"), 0);
+    EXPECT_EQ(run_tarnolis({.args = {"perft", "3"}}).status, 0);
+    EXPECT_EQ(run_tarnolis({.args = {"bench", "1"}}).status, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

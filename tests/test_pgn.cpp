@@ -195,14 +195,14 @@ void write_game(const PlayedGame& game) {
     write_file(GAME_FILE, encode_records(game.record));
 }
 
-// output_of(command) runs a shell command and returns its standard output.
-std::string output_of(const std::string& command) {
-    const std::string out = "command.out";
-    EXPECT_EQ(run_command(command + " >" + out), 0) << command;
-    std::string text = read_file(out);
-    std::filesystem::remove(out);
-    return text;
+// output_of(program, arguments) runs the program and returns its standard
+// output; output_of(arguments) does so with the program under test.
+std::string output_of(const std::string& program, const std::vector<std::string>& arguments) {
+    const RunResult result = run_program(program, {.args = arguments});
+    EXPECT_EQ(result.status, 0) << program << " " << arguments.front() << "\n" << result.err;
+    return result.out;
 }
+std::string output_of(const std::vector<std::string>& arguments) { return output_of(tarnolis_binary(), arguments); }
 
 class StoredGameTest : public ::testing::Test {
 protected:
@@ -214,7 +214,7 @@ TEST_F(StoredGameTest, ChessJsReadsThePgnBackToTheSamePosition) {
     const std::string chess_js = source_dir() + "/tools/match/node_modules/chess.js";
     ASSERT_TRUE(std::filesystem::exists(chess_js + "/package.json"))
         << "chess.js is missing: make deps installs it (cd tools/match && npm ci)";
-    const std::string replay = "node " + source_dir() + "/tests/js/replay_pgn.js " + chess_js + " game.pgn";
+    const std::vector<std::string> replay = {source_dir() + "/tests/js/replay_pgn.js", chess_js, "game.pgn"};
     struct Case {
         const char* fen;
         unsigned seeds;
@@ -232,11 +232,11 @@ TEST_F(StoredGameTest, ChessJsReadsThePgnBackToTheSamePosition) {
         for (unsigned seed = 1; seed <= c.seeds; ++seed) {
             PlayedGame game = play_random_game(c.fen, seed, c.most);
             write_game(game);
-            const std::string pgn = output_of(tarnolis_binary() + " pgn");
+            const std::string pgn = output_of({"pgn"});
             write_file("game.pgn", pgn);
             const std::string what = std::string(c.fen) + " seed " + std::to_string(seed) + "\n" + pgn;
-            EXPECT_EQ(output_of(replay), game.final_fen + "\n") << what;
-            EXPECT_EQ(output_of(tarnolis_binary() + " fen"), game.final_fen + "\n") << what;
+            EXPECT_EQ(output_of("node", replay), game.final_fen + "\n") << what;
+            EXPECT_EQ(output_of({"fen"}), game.final_fen + "\n") << what;
             results.insert(pgn.substr(pgn.find("[Result"), pgn.find('\n', pgn.find("[Result")) - pgn.find("[Result")));
         }
     }
@@ -246,8 +246,8 @@ TEST_F(StoredGameTest, ChessJsReadsThePgnBackToTheSamePosition) {
 
 TEST_F(StoredGameTest, TheGameIsReadWithoutWritingAnyFile) {
     // An empty folder stays empty, and the game is the standard position.
-    EXPECT_EQ(output_of(tarnolis_binary() + " fen"), std::string(START_FEN) + "\n");
-    const std::string pgn = output_of(tarnolis_binary() + " pgn");
+    EXPECT_EQ(output_of({"fen"}), std::string(START_FEN) + "\n");
+    const std::string pgn = output_of({"pgn"});
     EXPECT_EQ(pgn,
               "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"-\"]\n[White \"?\"]\n[Black \"?\"]\n"
               "[Result \"*\"]\n\n*\n");
@@ -320,11 +320,12 @@ TEST_F(StoredGameTest, DamagedFilesAreNamedAndTheGameReadAsFarAsItGoes) {
         EXPECT_EQ(warnings, std::vector<std::string>{text}) << c.what;
         EXPECT_EQ(stored.sans.size(), c.kept) << c.what;
         EXPECT_EQ(stored.result, "*") << c.what;
-        EXPECT_EQ(run_command(tarnolis_binary() + " pgn >/dev/null 2>pgn.err"), 0) << c.what;
-        EXPECT_EQ(read_file("pgn.err"), "tarnolis: " + text + "\n") << c.what;
-        EXPECT_EQ(run_command(tarnolis_binary() + " --headless --keys keys 2>game.err"), 0) << c.what;
-        EXPECT_EQ(read_file("game.err"), "tarnolis: " + text + ", and a copy is kept as aktuagam.tnl.damaged\n")
-            << c.what;
+        const RunResult pgn = run_tarnolis({.args = {"pgn"}});
+        EXPECT_EQ(pgn.status, 0) << c.what;
+        EXPECT_EQ(pgn.err, "tarnolis: " + text + "\n") << c.what;
+        const RunResult game_run = run_tarnolis({.args = words("--headless --keys keys")});
+        EXPECT_EQ(game_run.status, 0) << c.what;
+        EXPECT_EQ(game_run.err, "tarnolis: " + text + ", and a copy is kept as aktuagam.tnl.damaged\n") << c.what;
     }
 }
 

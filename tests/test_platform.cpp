@@ -130,16 +130,18 @@ TEST(Png, FramebufferIsWrittenInPaletteColours) {
 // ---- the headless runner ----
 
 // run(args, stdin_text) runs the program in the current folder and returns
-// its exit status; standard error goes to "err.txt".
+// its exit status; last_err() is what it wrote to standard error.
+RunResult last_run;
+std::string last_err() { return last_run.err; }
 int run(const std::string& args, const std::string& stdin_text = "") {
-    write_file("in.txt", stdin_text);
-    return run_command("timeout 60 " + tarnolis_binary() + " " + args + " < in.txt > out.txt 2> err.txt");
+    last_run = run_tarnolis({.args = words(args), .input = stdin_text});
+    return last_run.status;
 }
 
 TEST(Headless, ScriptEndsTheProgramAndTheScreenshotIsWritten) {
     TempDir dir;
     write_file("keys.txt", "# nothing but a few keys\nab<Enter><sleep:3>\n");
-    EXPECT_EQ(run("--headless --keys keys.txt --screenshot shot.png"), 0) << read_file("err.txt");
+    EXPECT_EQ(run("--headless --keys keys.txt --screenshot shot.png"), 0) << last_err();
     unsigned width = 0, height = 0;
     std::vector<unsigned char> rgb;
     EXPECT_TRUE(read_png("shot.png", width, height, rgb));
@@ -193,7 +195,7 @@ TEST(Headless, ShotIsTakenWhenTheProgramIsNextIdleNotWhileItIsBusy) {
 TEST(Headless, ShotKeepsAHelpPageThatTheEndOfTheScriptClears) {
     TempDir dir;
     write_file("keys.txt", "<F1><shot:help.png>");
-    EXPECT_EQ(run("--headless --keys keys.txt --screenshot end.png"), 0) << read_file("err.txt");
+    EXPECT_EQ(run("--headless --keys keys.txt --screenshot end.png"), 0) << last_err();
     unsigned width = 0, height = 0;
     std::vector<unsigned char> help, end;
     ASSERT_TRUE(read_png("help.png", width, height, help));
@@ -212,7 +214,7 @@ TEST(Headless, ShotKeepsAHelpPageThatTheEndOfTheScriptClears) {
 
 TEST(Headless, ScriptFromStandardInput) {
     TempDir dir;
-    EXPECT_EQ(run("--headless --keys - --screenshot shot.png", "<Esc><Ctrl+X>"), 0) << read_file("err.txt");
+    EXPECT_EQ(run("--headless --keys - --screenshot shot.png", "<Esc><Ctrl+X>"), 0) << last_err();
     EXPECT_FALSE(read_file("shot.png").empty());
 }
 
@@ -220,16 +222,16 @@ TEST(Headless, BadScriptOrScreenshotPathStopsBeforeStarting) {
     TempDir dir;
     write_file("keys.txt", "AN<Enter>\n\n<Ctrl+Q><Fnord>\n");
     EXPECT_EQ(run("--headless --keys keys.txt --screenshot shot.png"), 2);
-    EXPECT_NE(read_file("err.txt").find("line 3: unknown key name <Fnord>"), std::string::npos) << read_file("err.txt");
+    EXPECT_NE(last_err().find("line 3: unknown key name <Fnord>"), std::string::npos) << last_err();
     EXPECT_EQ(read_file("shot.png"), "");
     EXPECT_EQ(read_file("tarnolis.ini"), "");  // nothing was started
 
     EXPECT_EQ(run("--headless --keys missing.txt"), 2);
-    EXPECT_NE(read_file("err.txt").find("missing.txt"), std::string::npos);
+    EXPECT_NE(last_err().find("missing.txt"), std::string::npos);
 
     write_file("ok.txt", "<Ctrl+X>");
     EXPECT_EQ(run("--headless --keys ok.txt --screenshot no-such-folder/shot.png"), 2);
-    EXPECT_NE(read_file("err.txt").find("screenshot"), std::string::npos);
+    EXPECT_NE(last_err().find("screenshot"), std::string::npos);
 }
 
 }  // namespace

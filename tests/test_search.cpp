@@ -59,11 +59,15 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// run_and_read(arguments, status) runs the program with the arguments in
-// the current folder; its standard output, standard error in err.txt.
+// run_and_read(arguments, status) runs the program with the arguments (a
+// command line) in the current folder; its standard output, standard error
+// in last_err.
+std::string last_err;
 std::string run_and_read(const std::string& arguments, int& status) {
-    status = run_command(tarnolis_binary() + " " + arguments + " > out.txt 2> err.txt");
-    return read_file("out.txt");
+    const RunResult result = run_tarnolis({.args = words(arguments)});
+    status = result.status;
+    last_err = result.err;
+    return result.out;
 }
 
 // The search and the root loop written out step by step as plainly as
@@ -364,7 +368,7 @@ TEST(SearchCommand, OneLinePerIterationThenTheBestMove) {
     TempDir dir;
     int status = -1;
     const std::vector<std::string> out = lines(run_and_read("search 3", status));
-    EXPECT_EQ(status, 0) << read_file("err.txt");
+    EXPECT_EQ(status, 0) << last_err;
     const std::vector<std::string> expected = {
         "depth 1 move d2d3 score 27 nodes 22 pv d2d3",
         "depth 2 move d2d3 score 0 nodes 75 pv d2d3 d7d6",
@@ -376,7 +380,7 @@ TEST(SearchCommand, OneLinePerIterationThenTheBestMove) {
 
 TEST(SearchCommand, TouchesNoFileOfTheCurrentDirectory) {
     TempDir dir;
-    EXPECT_EQ(run_command(tarnolis_binary() + " search 2 >/dev/null 2>&1"), 0);
+    EXPECT_EQ(run_tarnolis({.args = {"search", "2"}}).status, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -402,7 +406,7 @@ TEST(SearchCommand, PositionsMovesAndResults) {
     for (const Case& c : cases) {
         int status = -1;
         const std::vector<std::string> out = lines(run_and_read(c.arguments, status));
-        EXPECT_EQ(status, 0) << c.arguments << ": " << read_file("err.txt");
+        EXPECT_EQ(status, 0) << c.arguments << ": " << last_err;
         ASSERT_FALSE(out.empty()) << c.arguments;
         EXPECT_EQ(out.back().substr(0, std::string(c.last).size()), c.last) << c.arguments;
         const std::regex iteration("depth [0-9]+ move ([a-h][1-8][a-h][1-8][qrbn]?|none) score -?[0-9]+ nodes [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)*");
@@ -434,7 +438,7 @@ TEST(SearchCommand, BadArgumentsFailWithAMessage) {
         const std::string out = run_and_read(arguments, status);
         EXPECT_EQ(status, 2) << arguments;
         EXPECT_EQ(out, "") << arguments;
-        EXPECT_NE(read_file("err.txt").find("tarnolis"), std::string::npos) << arguments;
+        EXPECT_NE(last_err.find("tarnolis"), std::string::npos) << arguments;
     }
 }
 

@@ -257,8 +257,9 @@ TEST(SettingsRun, LevelQuestionAndEachLanguageOnTheScreen) {
     write_file("keys.txt",
                "<wait>TI<Enter>b<shot:level.png>5<Enter>\n"
                "<wait><Ctrl+J><shot:czech.png><Ctrl+J><shot:german.png><Ctrl+J><shot:english.png>\n");
-    ASSERT_EQ(run_command(tarnolis_binary() + " --headless --keys keys.txt --screenshot end.png 2> stderr.txt"), 0);
-    EXPECT_EQ(read_file("stderr.txt"), "");
+    const RunResult run = run_tarnolis({.args = words("--headless --keys keys.txt --screenshot end.png")});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
     std::vector<int16_t> settings = decode_records(read_file("tarnolis.ini"));
     ASSERT_GE(settings.size(), 9u);
     EXPECT_EQ(settings[SET_LEVEL - 1], 40);

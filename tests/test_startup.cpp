@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -619,10 +620,9 @@ TEST_F(StartupTest, RandomlyDamagedPositionFilesLeaveASoundPosition) {
 TEST(FirstStart, WritesEveryDataFileAndTheScreenshot) {
     TempDir dir;
     write_file("keys.txt", "<Ctrl+X>");
-    int status = run_command("timeout 120 " + tarnolis_binary() +
-                             " --headless --keys keys.txt --screenshot out.png 2> err.txt");
-    EXPECT_EQ(status, 0) << read_file("err.txt");
-    EXPECT_EQ(read_file("err.txt"), "");
+    const RunResult run = run_tarnolis({.args = words("--headless --keys keys.txt --screenshot out.png")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     struct Expected {
         const char* name;
         off_t records;
@@ -663,13 +663,15 @@ TEST(LostStart, ASetUpGameWhoseStartIsLostIsSetAsideAndNotReplayedElsewhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run_command("rm -rf lastpos.tnl aktuagam.tnl.damaged");
+        std::filesystem::remove_all("lastpos.tnl");
+        std::filesystem::remove("aktuagam.tnl.damaged");
         write_records("aktuagam.tnl", game);
         c.plant();
         write_file("keys.txt", "<wait>");
-        const std::string run = "timeout 120 " + tarnolis_binary() + " --headless --keys keys.txt --screenshot out.png";
-        ASSERT_EQ(run_command(run + " 2> err.txt"), 0);
-        const std::string err = read_file("err.txt");
+        const RunOptions run{.args = words("--headless --keys keys.txt --screenshot out.png")};
+        RunResult result = run_tarnolis(run);
+        ASSERT_EQ(result.status, 0);
+        const std::string err = result.err;
         EXPECT_NE(err.find("lastpos.tnl, the start position of the stored game, is damaged"), std::string::npos)
             << err;
         EXPECT_NE(err.find("a copy is kept as aktuagam.tnl.damaged"), std::string::npos) << err;
@@ -682,21 +684,24 @@ TEST(LostStart, ASetUpGameWhoseStartIsLostIsSetAsideAndNotReplayedElsewhere) {
         std::vector<int> now = records("aktuagam.tnl");
         EXPECT_EQ(now[1], 0);
         EXPECT_EQ(now[2], 0);
-        EXPECT_EQ(run_command(run + " 2> err.txt"), 0);
-        EXPECT_EQ(read_file("err.txt"), "");
-        EXPECT_EQ(run_command("'" + tarnolis_binary() + "' fen > fen.txt 2> err.txt"), 0);
-        EXPECT_EQ(read_file("fen.txt"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
+        result = run_tarnolis(run);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        result = run_tarnolis({.args = {"fen"}});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
     }
 
     // tarnolis pgn reads such a game no further than its start either.
     write_records("aktuagam.tnl", game);
-    run_command("rm -rf lastpos.tnl");
-    EXPECT_EQ(run_command("'" + tarnolis_binary() + "' pgn > pgn.txt 2> err.txt"), 0);
-    EXPECT_NE(read_file("err.txt").find("lastpos.tnl, the start position of the stored game, is damaged (it is "
-                                        "missing); the game cannot be played on from it"),
+    std::filesystem::remove_all("lastpos.tnl");
+    const RunResult pgn = run_tarnolis({.args = {"pgn"}});
+    EXPECT_EQ(pgn.status, 0);
+    EXPECT_NE(pgn.err.find("lastpos.tnl, the start position of the stored game, is damaged (it is "
+                           "missing); the game cannot be played on from it"),
               std::string::npos)
-        << read_file("err.txt");
-    EXPECT_EQ(read_file("pgn.txt").find("e5"), std::string::npos) << read_file("pgn.txt");
+        << pgn.err;
+    EXPECT_EQ(pgn.out.find("e5"), std::string::npos) << pgn.out;
 }
 
 TEST(FirstStart, DamagedFilesAreNamedAndThePlayGoesOn) {
@@ -705,10 +710,9 @@ TEST(FirstStart, DamagedFilesAreNamedAndThePlayGoesOn) {
     write_file("lastpos.tnl", std::string(456, '\x07'));
     write_file("aktuagam.tnl", std::string("\0\0\1\0", 4));
     write_file("keys.txt", "<Ctrl+X>");
-    int status = run_command("timeout 120 " + tarnolis_binary() +
-                             " --headless --keys keys.txt --screenshot out.png 2> err.txt");
-    std::string err = read_file("err.txt");
-    EXPECT_EQ(status, 0) << err;
+    const RunResult run = run_tarnolis({.args = words("--headless --keys keys.txt --screenshot out.png")});
+    const std::string& err = run.err;
+    EXPECT_EQ(run.status, 0) << err;
     EXPECT_NE(err.find("oceneni.tnl is damaged"), std::string::npos) << err;
     EXPECT_NE(err.find("lastpos.tnl, the start position of the stored game, is damaged"), std::string::npos) << err;
     EXPECT_EQ(read_file("out.png").substr(0, 4), "\x89PNG");

@@ -152,13 +152,14 @@ TEST_F(Storage, AFullDiskNeverLeavesACountOfHalfMovesTheFileDoesNotHold) {
 TEST_F(Storage, AFolderInPlaceOfTheStandardPositionIsDescribedAlikeByTheGameAndByPgn) {
     ASSERT_EQ(mkdir(STANDARD_POSITION_FILE, 0755), 0);
     write_file("keys", "<wait>");
-    const std::string binary = "'" + tarnolis_binary() + "'";
-    ASSERT_EQ(run_command(binary + " --headless --keys keys 2>game.err"), 0);
-    ASSERT_EQ(run_command(binary + " pgn >pgn.txt 2>pgn.err"), 0);
+    const RunResult game = run_tarnolis({.args = words("--headless --keys keys")});
+    ASSERT_EQ(game.status, 0);
+    const RunResult pgn = run_tarnolis({.args = {"pgn"}});
+    ASSERT_EQ(pgn.status, 0);
     const std::string said = "tarnolis: zaklpos.tnl cannot be read (Is a directory); the built-in contents are used "
                              "instead\n";
-    EXPECT_EQ(read_file("game.err"), said);
-    EXPECT_EQ(read_file("pgn.err"), said);
+    EXPECT_EQ(game.err, said);
+    EXPECT_EQ(pgn.err, said);
 }
 
 TEST_F(Storage, AnUnreadableSettingsFileGivesTheBuiltInSettings) {
