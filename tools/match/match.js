@@ -21,6 +21,9 @@ const USAGE = `usage: match.js [options]
   --movetime MS         time per move in milliseconds (default 200)
   --tc [M/]S[+I]        a clock instead: S seconds (+ I per move; M moves per period)
   --depth N             fixed depth instead
+  --first-movetime MS, --first-tc [M/]S[+I], --first-depth N
+                        the first engine's own limit (the second keeps the above),
+                        e.g. a long clock for an engine held to a level of its own
   --concurrency N       games played at once (default: one per core)
   --openings FILE       openings, one a line: SAN moves or a FEN (default: built-in)
   --pgn FILE            write the games as PGN
@@ -48,11 +51,18 @@ function defaultSecond() {
   return 'stockfish';
 }
 
+// clockOf(option, text) is the clock of a text [MOVES/]SECONDS[+INCREMENT].
+function clockOf(option, text) {
+  const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(text);
+  if (!m) fail(`${option} needs [MOVES/]SECONDS[+INCREMENT], not ${text}`);
+  return { movesToGo: m[1] ? Number(m[1]) : 0, base: Number(m[2]) * 1000, inc: m[3] ? Number(m[3]) * 1000 : 0 };
+}
+
 function parseArgs(argv) {
   const opts = {
     first: `${path.resolve(__dirname, '../../build/tarnolis')} uci`,
     second: undefined, firstOptions: [], secondOptions: [], games: 10,
-    movetime: 200, concurrency: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
+    movetime: 200, firstLimits: undefined, concurrency: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
     marginMs: 500, maxPlies: 0,
   };
   for (let i = 0; i < argv.length; ++i) {
@@ -81,14 +91,10 @@ function parseArgs(argv) {
       case '--games': opts.games = count(1); break;
       case '--movetime': opts.movetime = count(1); opts.tc = undefined; opts.depth = undefined; break;
       case '--depth': opts.depth = count(1); opts.movetime = undefined; opts.tc = undefined; break;
-      case '--tc': {
-        const v = value();
-        const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(v);
-        if (!m) fail(`--tc needs [MOVES/]SECONDS[+INCREMENT], not ${v}`);
-        opts.tc = { movesToGo: m[1] ? Number(m[1]) : 0, base: Number(m[2]) * 1000, inc: m[3] ? Number(m[3]) * 1000 : 0 };
-        opts.movetime = undefined; opts.depth = undefined;
-        break;
-      }
+      case '--tc': opts.tc = clockOf(arg, value()); opts.movetime = undefined; opts.depth = undefined; break;
+      case '--first-movetime': opts.firstLimits = { movetime: count(1) }; break;
+      case '--first-depth': opts.firstLimits = { depth: count(1) }; break;
+      case '--first-tc': opts.firstLimits = { clock: clockOf(arg, value()) }; break;
       case '--concurrency': opts.concurrency = count(1); break;
       case '--openings': opts.openings = value(); break;
       case '--pgn': opts.pgn = value(); break;
@@ -112,10 +118,11 @@ function limitsOf(opts) {
   return { movetime: opts.movetime };
 }
 
-function timeControlTag(opts) {
-  if (opts.tc) return `${opts.tc.movesToGo ? `${opts.tc.movesToGo}/` : ''}${opts.tc.base / 1000}${opts.tc.inc ? `+${opts.tc.inc / 1000}` : ''}`;
-  if (opts.depth !== undefined) return '-';
-  return `${opts.movetime / 1000}/move`;
+// timeControlTag(limit) is the PGN TimeControl text of one side's limit.
+function timeControlTag(limit) {
+  if (limit.clock) return `${limit.clock.movesToGo ? `${limit.clock.movesToGo}/` : ''}${limit.clock.base / 1000}${limit.clock.inc ? `+${limit.clock.inc / 1000}` : ''}`;
+  if (limit.depth !== undefined) return '-';
+  return `${limit.movetime / 1000}/move`;
 }
 
 // startEngine(command, options, cwd, log) starts an engine, sets its options
@@ -136,6 +143,7 @@ async function main() {
   const openings = loadOpenings(opts.openings);
   if (openings.length === 0) fail('no openings');
   const limits = limitsOf(opts);
+  const firstLimits = opts.firstLimits || limits;
   // The engines run in an empty folder of their own; whatever they leave
   // there is reported at the end.
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'match-'));
@@ -178,7 +186,8 @@ async function main() {
     names = [first.name, second.name];
     const white = firstIsWhite ? first : second;
     const black = firstIsWhite ? second : first;
-    const game = await playGame({ white, black, opening, limits, marginMs: opts.marginMs, maxPlies: opts.maxPlies });
+    const sideLimits = firstIsWhite ? { w: firstLimits, b: limits } : { w: limits, b: firstLimits };
+    const game = await playGame({ white, black, opening, limits: sideLimits, marginMs: opts.marginMs, maxPlies: opts.maxPlies });
     await Promise.all([first.quit(), second.quit()]);
     running.delete(first);
     running.delete(second);
@@ -199,7 +208,12 @@ async function main() {
     board.setHeader('White', white.name);
     board.setHeader('Black', black.name);
     board.setHeader('Result', game.result);
-    board.setHeader('TimeControl', timeControlTag(opts));
+    if (sideLimits.w === sideLimits.b) {
+      board.setHeader('TimeControl', timeControlTag(limits));
+    } else {
+      board.setHeader('WhiteTimeControl', timeControlTag(sideLimits.w));
+      board.setHeader('BlackTimeControl', timeControlTag(sideLimits.b));
+    }
     board.setHeader('Termination', game.reason);
     if (opening.fen) {
       board.setHeader('SetUp', '1');

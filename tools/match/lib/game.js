@@ -41,7 +41,8 @@ function scoreComment(infos, elapsedMs) {
 
 // playGame({ white, black, opening, limits, marginMs, maxPlies }) plays one
 // game between two started engines. limits is { movetime } or { depth } or
-// { clock: { base, inc, movesToGo } } in milliseconds. It resolves with
+// { clock: { base, inc, movesToGo } } in milliseconds, for both sides, or
+// { w: LIMIT, b: LIMIT } when each side has its own. It resolves with
 // { result, reason, forfeit, loser, board }: forfeit names the kind of
 // forfeit ('illegal move', 'time', 'crash') and loser the side ('w', 'b').
 async function playGame({ white, black, opening, limits, marginMs = 500, maxPlies = 0 }) {
@@ -55,7 +56,9 @@ async function playGame({ white, black, opening, limits, marginMs = 500, maxPlie
   }
   const moves = board.history({ verbose: true }).map((m) => m.lan);
   const openingPlies = moves.length;
-  const clock = limits.clock ? { w: limits.clock.base, b: limits.clock.base } : null;
+  const limitOf = limits.w && limits.b ? limits : { w: limits, b: limits };
+  const clock = {};
+  for (const side of ['w', 'b']) if (limitOf[side].clock) clock[side] = limitOf[side].clock.base;
   const engines = { w: white, b: black };
   await white.newGame();
   await black.newGame();
@@ -72,20 +75,27 @@ async function playGame({ white, black, opening, limits, marginMs = 500, maxPlie
 
     const side = board.turn();
     const engine = engines[side];
+    const limit = limitOf[side];
     let go;
     let timeoutMs;
-    if (clock) {
-      go = { wtime: clock.w, btime: clock.b, winc: limits.clock.inc, binc: limits.clock.inc };
-      if (limits.clock.movesToGo) {
-        const done = Math.floor(moves.length / 2) % limits.clock.movesToGo;
-        go.movestogo = limits.clock.movesToGo - done;
+    if (limit.clock) {
+      // Each side is told its own clock; a side without one is shown the
+      // mover's clock in its place.
+      const other = side === 'w' ? 'b' : 'w';
+      const otherClock = clock[other] !== undefined ? clock[other] : clock[side];
+      go = side === 'w'
+        ? { wtime: clock.w, btime: otherClock, winc: limit.clock.inc, binc: limit.clock.inc }
+        : { wtime: otherClock, btime: clock.b, winc: limit.clock.inc, binc: limit.clock.inc };
+      if (limit.clock.movesToGo) {
+        const done = Math.floor(moves.length / 2) % limit.clock.movesToGo;
+        go.movestogo = limit.clock.movesToGo - done;
       }
       timeoutMs = clock[side] + marginMs;
-    } else if (limits.movetime !== undefined) {
-      go = { movetime: limits.movetime };
-      timeoutMs = limits.movetime + marginMs;
+    } else if (limit.movetime !== undefined) {
+      go = { movetime: limit.movetime };
+      timeoutMs = limit.movetime + marginMs;
     } else {
-      go = { depth: limits.depth };
+      go = { depth: limit.depth };
       timeoutMs = undefined;
     }
 
@@ -96,13 +106,13 @@ async function playGame({ white, black, opening, limits, marginMs = 500, maxPlie
       return forfeit(side, 'crash', error.message);
     }
     if (answer.timedOut) return forfeit(side, 'time', `no move within ${Math.round(timeoutMs)} ms`);
-    if (clock) {
+    if (limit.clock) {
       clock[side] -= answer.elapsedMs;
       if (clock[side] < 0) return forfeit(side, 'time', `${Math.round(-clock[side])} ms over`);
-      clock[side] += limits.clock.inc;
+      clock[side] += limit.clock.inc;
       // A side that completes a control period gets the next period's time.
-      if (limits.clock.movesToGo && (Math.floor(moves.length / 2) + 1) % limits.clock.movesToGo === 0) {
-        clock[side] += limits.clock.base;
+      if (limit.clock.movesToGo && (Math.floor(moves.length / 2) + 1) % limit.clock.movesToGo === 0) {
+        clock[side] += limit.clock.base;
       }
     }
     const move = legalMove(board, answer.bestmove);

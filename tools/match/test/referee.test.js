@@ -84,3 +84,23 @@ test('the referee ends games by the rules and by forfeits', async (t) => {
     });
   }
 });
+
+test('each side may have its own limit: a clock for one, a time per move for the other', async () => {
+  const sent = { w: [], b: [] };
+  const engineOf = async (side, ...args) => {
+    const engine = new UciEngine({ command: fake(...args), log: (dir, line) => { if (dir === '>') sent[side].push(line); } });
+    await engine.start();
+    return engine;
+  };
+  const white = await engineOf('w', 'script', 'f2f3', 'g2g4');
+  const black = await engineOf('b', 'script', 'e7e5', 'd8h4');
+  const limits = { w: { clock: { base: 60000, inc: 1000, movesToGo: 0 } }, b: { movetime: 20 } };
+  const game = await playGame({ white, black, opening: { san: [] }, limits, marginMs: 3000 });
+  white.kill();
+  black.kill();
+  assert.strictEqual(game.reason, 'checkmate');
+  const goes = (side) => sent[side].filter((line) => line.startsWith('go'));
+  assert.strictEqual(goes('w').length, 2);
+  for (const line of goes('w')) assert.match(line, /^go wtime \d+ btime \d+ winc 1000 binc 1000$/);
+  assert.deepStrictEqual(goes('b'), ['go movetime 20', 'go movetime 20']);
+});
