@@ -56,8 +56,11 @@ play: program
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 
+# Every test; CTEST_FLAGS narrows the run (make sanitize leaves out the
+# tests labelled slow, the deep perft counts, which take minutes there).
+CTEST_FLAGS ?=
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
 # The tests' build looks for node and npm when it is configured, so they
 # are installed first.
@@ -101,7 +104,8 @@ deb: configure
 	@ls tarnolis_*.deb
 
 sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTARNOLIS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD=build-sanitize CTEST_FLAGS="-LE slow $(CTEST_FLAGS)" \
+	  CMAKE_FLAGS="-DTARNOLIS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 
 # The web page: the program compiled by Debian's emscripten into
 # build-web/site/, a folder for any static web server. emcc runs its tools

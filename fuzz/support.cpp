@@ -10,7 +10,6 @@
 #include "control/clocks.h"
 #include "control/game_load.h"
 #include "files/data_files.h"
-#include "files/default_files.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -45,10 +44,6 @@ void enter_scratch_folder() {
         std::abort();
     }
     entered = true;
-}
-
-void remove_data_files() {
-    for (int i = 0; i < default_file_count; ++i) unlink(default_files[i].name);
 }
 
 void start_like_the_program(bool with_board) {

@@ -12,9 +12,6 @@ namespace fuzz {
 // directory, once per process; the data files of the targets live there.
 void enter_scratch_folder();
 
-// remove_data_files() deletes every data file of the scratch folder.
-void remove_data_files();
-
 // start_like_the_program() does what start-up does before the command loop:
 // a clean game state, graphics, the data files (missing ones written with
 // their defaults), the evaluation tables, the piece letters, play mode and

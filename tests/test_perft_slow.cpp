@@ -1,6 +1,6 @@
-// The published deep move-path counts of the usual perft positions. These
-// take minutes, so they carry the "slow" label and the default run skips
-// them.
+// The published deep move-path counts of the usual perft positions. They
+// take seconds here and minutes under the sanitizers, so they carry the
+// "slow" label, which make sanitize leaves out.
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -21,8 +21,9 @@ void generate_moves(int mode);
 // while none is installed a full list aborts.
 extern void (*full_list_stop)(bool at_cursor);
 
-// The four adders write one record at move_list_top and advance it; only
-// generate_moves calls them.
+// The four adders write one record at move_list_top and advance it, with the
+// detail, score and ordering bonus generate_moves gives the same move (its
+// own inlined steps, which these wrap one move at a time).
 void add_quiet_move(int from, int to);
 void add_capture(int from, int to);
 void add_promotions(int from, int to);

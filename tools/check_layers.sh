@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The layer check: each folder of src/ includes only itself and the folders
+# below it. Usage: tools/check_layers.sh [SOURCE_DIR] (the tree this script
+# lives in by default); status 1, with the includes named, when one reaches
+# up. make test runs it, and so does .ci/run before anything is built.
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+layers_ok=1
+allow() {  # folder (or file), the include prefixes it may use
+    local hits
+    hits=$(grep -rnE '#include "' "src/$1" | grep -vE "#include \"($2)" || true)
+    if [ -n "$hits" ]; then
+        echo "layer check: src/$1 includes a folder above it:"
+        echo "$hits"
+        layers_ok=0
+    fi
+}
+allow state    'state/'
+allow platform 'platform/'
+allow files    'state/|files/|platform/'
+allow engine   'state/|engine/|files/|platform/sys_clock\.h"|platform/random\.h"'
+# The evaluation and the search work on the game state alone.
+for part in engine/evaluate.h engine/evaluate.cpp engine/search.h engine/search.cpp; do
+    if [ -e "src/$part" ]; then allow "$part" 'state/|engine/'; fi
+done
+allow screen   'state/|files/|screen/|platform/'
+# The game's control is the top floor beside uci/, which drives the same
+# engine for other programs and may include control/; control/ never
+# includes uci/.
+allow control  'state/|engine/|files/|screen/|platform/|control/'
+[ "$layers_ok" = 1 ] || exit 1
+echo "layer check: every folder includes only itself and the folders below it"
