@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "control/load_game.h"
 #include "control/pgn.h"
 #include "control/startup.h"
 #include "files/data_files.h"
+#include "platform/file_system.h"
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/random.h"
@@ -93,38 +90,6 @@ struct DataFolder {
     std::string start_folder; // the current folder the program was started in
 };
 
-// user_data_folder() is $XDG_DATA_HOME/tarnolis, or ~/.local/share/tarnolis
-// when that is unset, empty or not an absolute path (as the base directory
-// rules ask); "" when there is no home folder either.
-std::string user_data_folder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tarnolis";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] == '\0') {
-        const passwd* entry = getpwuid(getuid());
-        home = entry ? entry->pw_dir : nullptr;
-    }
-    if (!home || home[0] == '\0') return "";
-    return std::string(home) + "/.local/share/tarnolis";
-}
-
-// make_folders(path) makes the folder and any missing parents; false with
-// errno set when one cannot be made.
-bool make_folders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        const std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return false;
-    if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
 // take_folder_options(args, folder) removes --dir DIR and --user-data from
 // the arguments (they may stand anywhere) and notes the folder; false with
 // a message when they are given wrongly.
@@ -143,9 +108,10 @@ bool take_folder_options(std::vector<std::string>& args, DataFolder& folder) {
         named = true;
         if (args[i] == "--user-data") {
             folder.user_data = true;
-            folder.path = user_data_folder();
+            std::string missing;
+            folder.path = file_system::user_data_folder(missing);
             if (folder.path.empty()) {
-                std::fprintf(stderr, "tarnolis: --user-data: there is no home folder (HOME is not set)\n");
+                std::fprintf(stderr, "tarnolis: --user-data: %s\n", missing.c_str());
                 return false;
             }
         } else {
@@ -163,17 +129,18 @@ bool take_folder_options(std::vector<std::string>& args, DataFolder& folder) {
 // enter_data_folder(folder) makes the data folder the current directory,
 // making the user's data folder when it is missing; false with a message.
 bool enter_data_folder(DataFolder& folder) {
-    char here[4096];
-    folder.start_folder = ::getcwd(here, sizeof here) ? here : ".";
+    folder.start_folder = file_system::current_folder();
     if (folder.path.empty()) return true;
-    if (folder.user_data && !make_folders(folder.path)) {
-        std::fprintf(stderr, "tarnolis: cannot make the data folder %s: %s\n", folder.path.c_str(),
-                     std::strerror(errno));
-        return false;
+    if (folder.user_data) {
+        if (const int error_number = file_system::make_folders(folder.path)) {
+            std::fprintf(stderr, "tarnolis: cannot make the data folder %s: %s\n", folder.path.c_str(),
+                         file_system::reason_of(error_number).c_str());
+            return false;
+        }
     }
-    if (::chdir(folder.path.c_str()) != 0) {
+    if (const int error_number = file_system::change_folder(folder.path)) {
         std::fprintf(stderr, "tarnolis: cannot use the data folder %s: %s\n", folder.path.c_str(),
-                     std::strerror(errno));
+                     file_system::reason_of(error_number).c_str());
         return false;
     }
     return true;
@@ -182,8 +149,8 @@ bool enter_data_folder(DataFolder& folder) {
 // from_start_folder(folder, path) is a path given on the command line as
 // seen from the folder the program was started in ("-" stays "-").
 std::string from_start_folder(const DataFolder& folder, const std::string& path) {
-    if (folder.path.empty() || path.empty() || path == "-" || path[0] == '/') return path;
-    return folder.start_folder + "/" + path;
+    if (folder.path.empty() || path.empty() || path == "-" || file_system::is_absolute(path)) return path;
+    return folder.start_folder + file_system::SEPARATOR + path;
 }
 
 // hold_folder(who, window) takes the run lock of the data folder (the
@@ -195,8 +162,7 @@ bool hold_folder(const char* who, bool window) {
     const run_lock::Result result = run_lock::take(note);
     if (!note.empty()) std::fprintf(stderr, "%s: %s\n", who, note.c_str());
     if (result == run_lock::Result::taken) return true;
-    char here[4096];
-    const std::string folder = ::getcwd(here, sizeof here) ? here : ".";
+    const std::string folder = file_system::current_folder();
     const std::string text = "Another tarnolis is using the folder " + folder +
                              ". Only one at a time can keep its game there: close the other one first.";
     std::fprintf(stderr, "%s: %s\n", who, text.c_str());
@@ -209,7 +175,8 @@ bool hold_folder(const char* who, bool window) {
 int main(int raw_argc, char** raw_argv) {
     // The data folder first: every command works in it, and the paths of
     // the other options are taken from the folder the program started in.
-    std::vector<std::string> args(raw_argv, raw_argv + raw_argc);
+    file_system::prepare_standard_streams();
+    std::vector<std::string> args = file_system::arguments(raw_argc, raw_argv);
     DataFolder folder;
     if (!take_folder_options(args, folder)) return 2;
     if (!enter_data_folder(folder)) return 1;

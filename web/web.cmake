@@ -40,6 +40,7 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   src/state/*.cpp src/engine/*.cpp src/files/*.cpp src/control/*.cpp src/screen/*.cpp src/platform/*.cpp
   src/uci/*.cpp)
 list(FILTER WEB_SOURCES EXCLUDE REGEX "/src/platform/(sdl_[^/]*|png)\\.cpp$")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
 add_executable(tarnolis ${WEB_SOURCES} src/web_main.cpp
   ${CMAKE_BINARY_DIR}/generated/font_data.cpp
   ${CMAKE_BINARY_DIR}/generated/default_files.cpp)

@@ -4,8 +4,6 @@
 // its replay, the take-back, the command-line tools and the UCI front share.
 #include "control/game_load.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,6 +15,7 @@
 #include "files/data_files.h"
 #include "files/replace_game.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/record_file.h"
 #include "screen/board.h"
 #include "screen/layout.h"
@@ -192,10 +191,9 @@ void load_position(int mode) {
     // Step 2. Open the position file. The start of a set-up game is never
     // made up from the built-in file: missing or not readable, it is lost.
     std::string lost;
-    struct stat info;
     if (!set_up) {
         open_data_file(CH_POSITION, name, 2);
-    } else if (lstat(name, &info) != 0) {
+    } else if (file_system::look_up(name).kind == file_system::Kind::none) {
         lost = "it is missing";
     } else if (!record_file::open(CH_POSITION, name, 2)) {
         lost = record_file::error(CH_POSITION) == record_file::SYMLINK_REASON

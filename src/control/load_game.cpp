@@ -14,6 +14,7 @@
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
 #include "files/replace_game.h"
+#include "platform/file_system.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"
@@ -107,7 +108,7 @@ std::string move_name(int half_move, const std::string& san) {
 
 // read_whole(path, text, error) reads a file ("-": standard input) whole.
 bool read_whole(const std::string& path, std::string& text, std::string& error) {
-    FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    FILE* file = path == "-" ? stdin : file_system::open_stream(path, "rb");
     if (!file) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;

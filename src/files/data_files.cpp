@@ -5,8 +5,6 @@
 // game state and the records of those files.
 #include "files/data_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +15,7 @@
 
 #include "files/default_files.h"
 #include "files/earlier_defaults.h"
+#include "platform/file_system.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
 #include "state/square.h"
@@ -135,7 +134,7 @@ namespace {
 // byte for byte a built-in default of an earlier version and not the
 // present one: nobody has changed it, so the present default replaces it.
 bool holds_earlier_default(const char* name, const DefaultFile& file) {
-    std::FILE* in = std::fopen(name, "rb");
+    std::FILE* in = file_system::open_stream(name, "rb");
     if (!in) return false;
     std::vector<uint8_t> bytes;
     uint8_t buffer[4096];
@@ -156,12 +155,12 @@ bool holds_earlier_default(const char* name, const DefaultFile& file) {
 // The file appears whole or not at all, so a start stopped half-way never
 // leaves a part of a file that the next start would take for the file.
 bool restore_default_file(const char* name) {
-    struct stat info;
     const DefaultFile* file = find_default_file(name);
-    if (lstat(name, &info) == 0) {
-        if (S_ISLNK(info.st_mode)) return false;  // not followed; named when it is opened
-        if (!S_ISREG(info.st_mode)) return true;
-        if (info.st_size > 0 && !(file && holds_earlier_default(name, *file))) return true;
+    const file_system::Entry entry = file_system::look_up(name);
+    if (entry.kind != file_system::Kind::none) {
+        if (entry.kind == file_system::Kind::link) return false;  // not followed; named when it is opened
+        if (entry.kind != file_system::Kind::regular) return true;
+        if (entry.size > 0 && !(file && holds_earlier_default(name, *file))) return true;
     }
     if (!file) return false;
     std::string reason;
@@ -180,10 +179,9 @@ bool open_data_file(int channel, const char* name, int record_length) {
     const DefaultFile* file = find_default_file(name);
     const bool read = record_file::open(channel, name, record_length);
     if (read && (record_file::record_count(channel) > 0 || !file)) return true;
-    struct stat info;
     if (!read && record_file::error(channel) == record_file::SYMLINK_REASON)
         note_linked_file(name);
-    else if (!read && lstat(name, &info) == 0)
+    else if (!read && file_system::look_up(name).kind != file_system::Kind::none)
         note_unreadable_file(name, record_file::error(channel));
     if (file) record_file::set_image(channel, std::string_view(reinterpret_cast<const char*>(file->bytes), file->size));
     return read;
@@ -710,13 +708,13 @@ std::string keep_game_record_copy() {
     std::string copy, where;
     for (int n = 1; n <= 99 && copy.empty() && where.empty(); ++n) {
         const std::string name = std::string(GAME_FILE) + ".damaged" + (n == 1 ? "" : std::to_string(n));
-        struct stat info;
-        if (lstat(name.c_str(), &info) != 0) {
+        const file_system::Kind kind = file_system::look_up(name).kind;
+        if (kind == file_system::Kind::none) {
             copy = name;
             break;
         }
         std::string held;
-        if (S_ISREG(info.st_mode) && record_file::read_regular_file(name, held) && held == bytes)
+        if (kind == file_system::Kind::regular && record_file::read_regular_file(name, held) && held == bytes)
             where = "a copy is kept already";
     }
     if (where.empty() && copy.empty()) where = "no copy could be kept (every name for one is taken)";

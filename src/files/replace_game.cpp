@@ -12,8 +12,6 @@
 // out once does: a rename whose new file is gone was made already.
 #include "files/replace_game.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,6 +19,7 @@
 
 #include "files/data_files.h"
 #include "files/default_files.h"
+#include "platform/file_system.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -119,19 +118,16 @@ bool parse_journal(const std::string& text, Journal& journal) {
 // read_journal(journal, found) reads the journal of the folder; found tells
 // whether anything stands under its name at all.
 bool read_journal(Journal& journal, bool& found) {
-    struct stat info;
-    found = lstat(JOURNAL_FILE, &info) == 0;
-    if (!found || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        static_cast<size_t>(info.st_size) > LONGEST_JOURNAL)
-        return false;
+    const file_system::Entry entry = file_system::look_up(JOURNAL_FILE);
+    found = entry.kind != file_system::Kind::none;
+    if (entry.kind != file_system::Kind::regular || entry.size == 0 || entry.size > LONGEST_JOURNAL) return false;
     std::string text;
     return record_file::read_regular_file(JOURNAL_FILE, text) && parse_journal(text, journal);
 }
 
 // exists(name) tells whether a regular file stands under the name.
 bool exists(const std::string& name) {
-    struct stat info;
-    return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return file_system::look_up(name).kind == file_system::Kind::regular;
 }
 
 // write_clocks(journal) writes the clocks through the settings channel, or

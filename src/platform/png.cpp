@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/presenter.h"
 
 namespace presenter {
@@ -49,7 +50,7 @@ bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb) {
 // write_rgb_png(path, width, height, rgb) writes the 8-bit RGB pixels, row
 // after row, as a PNG image; false when the file or libpng fails.
 bool write_rgb_png(const std::string& path, int width, int height, std::vector<uint8_t>& rgb) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = file_system::open_stream(path, "wb");
     if (!file) return false;
     const bool encoded = encode(file, width, height, rgb);
     const bool closed = std::fclose(file) == 0;

@@ -2,16 +2,12 @@
 // and the calls that reach the window when one is open.
 #include "platform/presenter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/sys_clock.h"
@@ -43,38 +39,38 @@ void apply_start_time();
 // standard input); false with the system's reason when it cannot be read
 // (a folder, say, which would otherwise read as an empty script).
 bool read_script_text(const std::string& path, std::string& text, std::string& reason) {
-    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
+    text.clear();
+    if (path == "-") {
+        char buffer[4096];
+        long got = 0;
+        while ((got = file_system::read_input(buffer, sizeof buffer, true)) > 0)
+            text.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+    std::FILE* file = file_system::open_stream(path, "rb");
+    if (!file) {
+        reason = file_system::reason_of(errno);
         return false;
     }
-    text.clear();
     char buffer[4096];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            reason = std::strerror(errno);
-            ok = false;
-        }
-        if (got <= 0) break;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    if (fd != STDIN_FILENO) ::close(fd);
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    const bool ok = !std::ferror(file);
+    if (!ok) reason = file_system::reason_of(errno);
+    std::fclose(file);
     return ok;
 }
 
 // check_screenshot_path(path) makes sure the screenshot can be written
 // before the program starts, leaving no file behind that was not there.
 bool check_screenshot_path(const std::string& path) {
-    struct stat st;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return false;
-    FILE* f = std::fopen(path.c_str(), existed ? "ab" : "wb");
+    const file_system::Kind kind = file_system::look_up(path).kind;
+    const bool existed = kind != file_system::Kind::none;
+    if (kind == file_system::Kind::folder) return false;
+    std::FILE* f = file_system::open_stream(path, existed ? "ab" : "wb");
     if (!f) return false;
     std::fclose(f);
-    if (!existed) ::unlink(path.c_str());
+    if (!existed) file_system::remove(path);
     return true;
 }
 

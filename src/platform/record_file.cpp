@@ -1,20 +1,16 @@
 // Record files on numbered channels: an image of each file in memory, and
-// every write passed on to the system with pwrite at once, its result
-// checked.
+// every write passed on to the system at once, its result checked.
 #include "platform/record_file.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <set>
 #include <utility>
+
+#include "platform/file_system.h"
 
 namespace record_file {
 
@@ -37,7 +33,7 @@ namespace {
 
 struct Channel {
     bool open = false;
-    int fd = -1;                // -1: the image lives in memory only
+    file_system::Handle file = file_system::NO_HANDLE;  // none: the image lives in memory only
     int record_length = 0;
     std::string path;
     std::string image;          // the file's bytes as the program knows them
@@ -57,12 +53,12 @@ std::set<std::string> reported_paths;  // files whose refused write has been rep
 // ---- prototypes ----
 
 Channel* channel_at(int channel);
-bool read_whole_file(int fd, std::string& image, int& error_number);
 void read_record(const Channel& c, int record, char* buffer, char fill);
 bool write_record(int channel, Channel& c, int record, const char* buffer);
 void report_failure(int channel, Channel& c, const std::string& reason);
 std::string open_error_text(int error_number);
 int fault_for(const std::string& path);
+std::string random_letters();
 
 // ---- functions ----
 
@@ -71,25 +67,6 @@ Channel* channel_at(int channel) {
     if (channel < 1 || channel >= CHANNELS) return nullptr;
     Channel* c = &channels[channel];
     return c->open ? c : nullptr;
-}
-
-// read_whole_file(fd, image, error_number) reads the file from its start;
-// false with the error number when the system refuses (a folder, say).
-bool read_whole_file(int fd, std::string& image, int& error_number) {
-    image.clear();
-    char buffer[4096];
-    for (off_t offset = 0;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error_number = errno;
-            image.clear();
-            return false;
-        }
-        if (got == 0) return true;
-        image.append(buffer, static_cast<size_t>(got));
-        offset += got;
-    }
 }
 
 // read_record(c, record, buffer, fill) copies record n of the image into
@@ -116,35 +93,40 @@ bool write_record(int channel, Channel& c, int record, const char* buffer) {
     std::memcpy(c.image.data() + offset, buffer, length);
 
     // Step 2. Then the system, at once.
-    if (c.fd < 0) {
+    if (c.file == file_system::NO_HANDLE) {
         report_failure(channel, c, c.refusal);
         return false;
     }
     int fault = write_fault ? write_fault(c.path, record) : 0;
+    if (fault == 0) fault = file_system::write_at(c.file, offset, buffer, length);
     if (fault == 0) {
-        ssize_t put = -1;
-        do {
-            put = pwrite(c.fd, buffer, length, static_cast<off_t>(offset));
-        } while (put < 0 && errno == EINTR);
-        if (put == static_cast<ssize_t>(length)) {
-            if (write_listener) write_listener();
-            return true;
-        }
-        fault = put < 0 ? errno : ENOSPC;  // a short write means the disk is full
+        if (write_listener) write_listener();
+        return true;
     }
-    report_failure(channel, c, std::strerror(fault));
+    report_failure(channel, c, file_system::reason_of(fault));
     return false;
 }
 
 // open_error_text(error_number) is the reason an open failed; a link where
 // the file should be is named as such.
 std::string open_error_text(int error_number) {
-    return error_number == ELOOP ? SYMLINK_REASON : std::strerror(error_number);
+    return error_number == ELOOP ? SYMLINK_REASON : file_system::reason_of(error_number);
 }
 
 // fault_for(path) is the error a test's write fault puts on a whole-file
 // write of path (0 for none).
 int fault_for(const std::string& path) { return write_fault ? write_fault(path, 0) : 0; }
+
+// random_letters() are RANDOM_LETTERS letters or digits for a temporary
+// name, from a generator seeded by the system, not by the game's own.
+std::string random_letters() {
+    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof LETTERS - 2);
+    std::string letters;
+    for (size_t i = 0; i < RANDOM_LETTERS; ++i) letters += LETTERS[pick(generator)];
+    return letters;
+}
 
 // report_failure(channel, c, reason) notes a refused write and tells the
 // listener the first time the file refuses one.
@@ -170,27 +152,27 @@ bool open(int channel, const std::string& path, int record_length) {
     // Step 1. Read and write, else read only; the reason the file cannot be
     // written is kept for the writes.
     // A link is followed by neither.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool writable = fd >= 0;
-    const int write_error = errno;
-    if (fd < 0 && write_error != ELOOP) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    file_system::Handle file = file_system::NO_HANDLE;
+    const int write_error = file_system::open_record_file(path, true, file);
+    const bool writable = write_error == 0;
+    if (!writable && write_error != ELOOP && file_system::open_record_file(path, false, file) != 0)
+        file = file_system::NO_HANDLE;
+    if (file == file_system::NO_HANDLE) {
         c.refusal = c.last_error = open_error_text(write_error);
         return false;
     }
 
     // Step 2. The image.
-    int read_error = 0;
-    if (!read_whole_file(fd, c.image, read_error)) {
-        ::close(fd);
-        c.refusal = c.last_error = std::strerror(read_error);
+    if (const int read_error = file_system::read_all(file, c.image)) {
+        file_system::close(file);
+        c.refusal = c.last_error = file_system::reason_of(read_error);
         return false;
     }
     if (writable) {
-        c.fd = fd;
+        c.file = file;
         return true;
     }
-    ::close(fd);
+    file_system::close(file);
     c.refusal = open_error_text(write_error);
     return true;
 }
@@ -212,7 +194,7 @@ bool open_memory(int channel, int record_length, std::string_view bytes) {
 void close(int channel) {
     if (channel < 1 || channel >= CHANNELS) return;
     Channel& c = channels[channel];
-    if (c.fd >= 0) ::close(c.fd);
+    file_system::close(c.file);
     c = Channel{};
 }
 
@@ -300,46 +282,27 @@ void set_write_fault(WriteFault fault) { write_fault = std::move(fault); }
 
 void set_write_listener(WriteListener listener) { write_listener = listener; }
 
-// write_new_file(target, bytes, made, reason, flush) makes the file with
-// mkostemp, which creates it exclusively under a name of random letters,
-// gives it the mode an ordinary new file gets, writes it whole and, when
-// asked, flushes it to the disk.
+// write_new_file(target, bytes, made, reason, flush) makes the file under
+// a name of random letters that nothing had, exclusively: a name taken
+// meanwhile is tried again with other letters.
 bool write_new_file(const std::string& target, std::string_view bytes, std::string& made, std::string& reason,
                     bool flush) {
     made.clear();
     if (const int fault = fault_for(target)) {
-        reason = std::strerror(fault);
+        reason = file_system::reason_of(fault);
         return false;
     }
-    std::string name = target + TEMPORARY_MARK + std::string(RANDOM_LETTERS, 'X');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    int error_number = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            error_number = put < 0 ? errno : ENOSPC;
-            break;
+    int error_number = EEXIST;
+    for (int tries = 0; tries < 100 && error_number == EEXIST; ++tries) {
+        const std::string name = target + TEMPORARY_MARK + random_letters();
+        error_number = file_system::make_new_file(name, bytes, flush);
+        if (error_number == 0) {
+            made = name;
+            return true;
         }
-        done += static_cast<size_t>(put);
     }
-    if (flush && error_number == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error_number = errno;
-    if (::close(fd) != 0 && error_number == 0) error_number = errno;
-    if (error_number != 0) {
-        ::unlink(name.c_str());
-        reason = std::strerror(error_number);
-        return false;
-    }
-    made = name;
-    return true;
+    reason = file_system::reason_of(error_number);
+    return false;
 }
 
 // is_temporary_name(name, target): target, the mark, six letters or digits.
@@ -356,87 +319,49 @@ bool is_temporary_name(const std::string& name, const std::string& target) {
 
 bool rename_file(const std::string& from, const std::string& to, std::string& reason) {
     if (const int fault = fault_for(to)) {
-        reason = std::strerror(fault);
+        reason = file_system::reason_of(fault);
         return false;
     }
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        if (write_listener) write_listener();
-        return true;
+    if (const int error_number = file_system::rename(from, to)) {
+        reason = file_system::reason_of(error_number);
+        return false;
     }
-    reason = std::strerror(errno);
-    return false;
-}
-
-bool remove_file(const std::string& path) {
-    if (fault_for(path) != 0 || ::unlink(path.c_str()) != 0) return false;
     if (write_listener) write_listener();
     return true;
 }
 
-// sync_folder() flushes the folder itself, where the names live.
-void sync_folder() {
-    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    ::close(fd);
+bool remove_file(const std::string& path) {
+    if (fault_for(path) != 0 || file_system::remove(path) != 0) return false;
+    if (write_listener) write_listener();
+    return true;
 }
+
+void sync_folder() { file_system::sync_folder(); }
 
 bool read_regular_file(const std::string& path, std::string& bytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info;
-    int error_number = 0;
-    const bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && read_whole_file(fd, bytes, error_number);
-    ::close(fd);
-    return read;
+    if (file_system::look_up(path).kind != file_system::Kind::regular) return false;
+    return file_system::read_file(path, SIZE_MAX, false, bytes) == 0;
 }
 
 int read_file(const std::string& path, size_t most, std::string& bytes, std::string& reason) {
-    bytes.clear();
     reason.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return 0;
-        reason = open_error_text(errno);
-        return -1;
-    }
-    char buffer[4096];
-    for (;;) {
-        const size_t want = std::min(sizeof buffer, most - bytes.size());
-        if (want == 0) break;
-        const ssize_t got = ::read(fd, buffer, want);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            bytes.clear();
-            return -1;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return 1;
+    const int error_number = file_system::read_file(path, most, false, bytes);
+    if (error_number == 0) return 1;
+    if (error_number == ENOENT) return 0;
+    reason = open_error_text(error_number);
+    return -1;
 }
 
-bool is_symbolic_link(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
+bool is_symbolic_link(const std::string& path) { return file_system::look_up(path).kind == file_system::Kind::link; }
 
 // remove_temporary_files(targets) walks the folder once.
 void remove_temporary_files(const std::vector<std::string>& targets) {
-    DIR* folder = opendir(".");
-    if (!folder) return;
     std::vector<std::string> left;
-    while (const dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : file_system::folder_names())
         for (const std::string& target : targets)
             if (is_temporary_name(name, target)) left.push_back(name);
-    }
-    closedir(folder);
-    for (const std::string& name : left) ::unlink(name.c_str());
+    for (const std::string& name : left) file_system::remove(name);
 }
 
 }  // namespace record_file

@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "platform/keyboard.h"
+#include "platform/local_time.h"
 
 namespace sys_clock {
 
@@ -34,14 +34,7 @@ double real_elapsed();
 
 // real_time_of_day() reads the local time of day from the system, with its
 // fraction of a second.
-double real_time_of_day() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    const std::time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
-}
+double real_time_of_day() { return local_time::seconds_of_day(); }
 
 // real_elapsed() is the real time since the clock started.
 double real_elapsed() { return std::chrono::duration<double>(steady::now() - started).count(); }

@@ -1,10 +1,7 @@
 // The lines a UCI session reads.
 #include "uci/uci_input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/file_system.h"
 
 // ---- functions ----
 
@@ -13,7 +10,7 @@
 // the unended rest is a line too. A line past the longest is not kept
 // while it comes: only its head is, and it is handed over refused once its
 // end (or the input's) is there.
-bool DescriptorInput::take_line(std::string& line) {
+bool StandardInput::take_line(std::string& line) {
     size_t end = buffer_.find('\n', scanned_);
     if (dropping_) {
         if (end == std::string::npos && !closed_) {
@@ -55,26 +52,13 @@ bool DescriptorInput::take_line(std::string& line) {
     return true;
 }
 
-// read_some(wait) reads what the descriptor has; with wait it blocks until
+// read_some(wait) reads what standard input has; with wait it blocks until
 // something comes or the input ends.
-void DescriptorInput::read_some(bool wait) {
+void StandardInput::read_some(bool wait) {
     if (closed_) return;
-    pollfd p{fd_, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&p, 1, wait ? -1 : 0);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) {
-        closed_ = true;
-        return;
-    }
-    if (ready == 0) return;
     char chunk[65536];
-    ssize_t got = 0;
-    do {
-        got = ::read(fd_, chunk, sizeof chunk);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
+    const long got = file_system::read_input(chunk, sizeof chunk, wait);
+    if (got < 0) {
         closed_ = true;
         return;
     }
@@ -82,7 +66,7 @@ void DescriptorInput::read_some(bool wait) {
 }
 
 // next_line(line, wait) takes a waiting line, reading more as needed.
-bool DescriptorInput::next_line(std::string& line, bool wait) {
+bool StandardInput::next_line(std::string& line, bool wait) {
     refused_ = false;
     for (;;) {
         if (take_line(line)) return true;

@@ -39,17 +39,15 @@ protected:
     bool refused_ = false;
 };
 
-// The lines of a file descriptor (standard input), read as they come.
-class DescriptorInput : public UciInput {
+// The lines of standard input, read as they come.
+class StandardInput : public UciInput {
 public:
-    explicit DescriptorInput(int fd) : fd_(fd) {}
     bool next_line(std::string& line, bool wait) override;
     bool ended() const override { return closed_ && buffer_.empty() && !dropping_; }
 
 private:
     bool take_line(std::string& line);
     void read_some(bool wait);
-    int fd_;
     std::string buffer_;
     size_t scanned_ = 0;      // bytes at the buffer's start known to hold no line end
     bool dropping_ = false;   // in the middle of a line too long to keep

@@ -2,12 +2,7 @@
 // the options, and the answers, one flushed line each.
 #include "uci/uci_session.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +15,7 @@
 #include "engine/driver.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
+#include "platform/file_system.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
 #include "platform/sys_clock.h"
@@ -111,32 +107,14 @@ bool read_book_file(const std::string& path, std::string& bytes, std::string& re
     // Nothing may hold the session: not the open of a FIFO without a
     // writer, nor a read of a pipe or a terminal with nothing to read
     // (that read fails at once, and the file is refused).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
+    const int error_number = file_system::read_file(path, BOOK_LONGEST + 1, true, bytes);
+    if (error_number != 0) {
+        reason = error_number == EISDIR   ? "it is a folder"
+                 : error_number == EAGAIN ? "nothing to read at once"
+                                          : file_system::reason_of(error_number);
         return false;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    bytes.assign(BOOK_LONGEST + 1, '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            reason = errno == EAGAIN || errno == EWOULDBLOCK ? "nothing to read at once" : std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
+    const size_t got = bytes.size();
     if (got > BOOK_LONGEST) {
         reason = "more than the " + std::to_string(BOOK_LONGEST) + " bytes a book can have";
         return false;
@@ -594,8 +572,8 @@ bool UciSession::poll_input() {
 // A reader of standard output that has gone away ends the program, even in
 // the middle of a search, instead of a signal.
 int run_uci_command() {
-    std::signal(SIGPIPE, SIG_IGN);
-    DescriptorInput input(STDIN_FILENO);
+    file_system::ignore_broken_pipe();
+    StandardInput input;
     UciSession session(input, [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
