@@ -68,6 +68,18 @@ protected:
             write_file(std::string(folder) + "/" + script + ".png", read_file(script + ".png"));
         return load_screenshot(script + ".png");
     }
+    // set_up(fen) makes the position the game of the folder, the cursor on
+    // e2 and no moves recorded.
+    void set_up(const std::string& fen) {
+        reset_game_state();
+        load_default_evaluation_tables();
+        std::string error;
+        ASSERT_TRUE(set_position_from_fen(fen, error)) << error;
+        std::vector<int16_t> position = position_records();
+        position[POS_CURSOR] = 35;
+        write_records("lastpos.tnl", std::vector<int>(position.begin(), position.end()));
+        write_records("aktuagam.tnl", {0, 1});
+    }
     // row(r) is the side panel's text on row r of the screenshot.
     std::string row(int r) { return screen_reader::text(r, 55, 79); }
 
@@ -143,6 +155,22 @@ TEST_F(ComputerGame, AutomaticPlayGoesOnUntilMate) {
     EXPECT_EQ(screen_reader::cell_colour(26, 55), 15);
     EXPECT_EQ(screen_reader::cell_colour(27, 55), 15);
     EXPECT_EQ(screen_reader::text(5, 64, 69), "Normal");
+}
+
+TEST_F(ComputerGame, MatedComputerShowsItsFirstRootMoveAsTheBest) {
+    // Ra8 mates; every move of black's then loses its king, and the first
+    // of them is shown as the best so far with the value of the loss.
+    set_up("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    settings(1, 7);  // A3
+    ASSERT_EQ(run("mating_move.keys"), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(records("aktuagam.tnl")[1], 1);
+    ASSERT_TRUE(show("mating_move.keys"));
+    EXPECT_EQ(row(19).substr(0, 10), "Best move:");
+    EXPECT_EQ(row(19).substr(12, 6), " h7-h6");
+    EXPECT_EQ(row(20).substr(12, 7), "-31999 ");
+    EXPECT_EQ(row(26), "No legal move, check     ");
+    EXPECT_EQ(row(27), "Checkmate!               ");
 }
 
 TEST_F(ComputerGame, IllegalPositionIsRefusedAndItsMessageClearedByTheEvaluation) {

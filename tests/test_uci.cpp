@@ -220,6 +220,8 @@ TEST(UciProtocol, NoLegalMoveIsAnsweredWith0000) {
         const auto out = session({std::string("position fen ") + c.fen, "go depth 3"});
         EXPECT_EQ(out.back(), "bestmove 0000") << joined(out);
         EXPECT_EQ(count_starting(out, c.score), 1) << joined(out);
+        // Every move loses the king: none is reported as a line.
+        for (const std::string& line : out) EXPECT_EQ(line.find(" pv "), std::string::npos) << joined(out);
     }
 }
 

@@ -346,14 +346,13 @@ RootResult search_root(const RootLimits& limits) {
                     v = root_value(v, KING_TAKEN, i, d);
                 }
                 if (search_stop == STOP_NOW) break;
-                // A move whose reply takes the king is illegal: it sets
-                // the bound, but is never shown or taken into the line.
+                // The first move is the best so far in every case, even
+                // one whose reply takes the king (-31999): the panel shows
+                // it until a better one comes.
                 alpha = v;
                 beta = wrap16(alpha + 1);
-                if (v != mated_score(0)) {
-                    update_pv(i);
-                    listener().new_best(i, v);
-                }
+                update_pv(i);
+                listener().new_best(i, v);
             } else if (v > alpha) {
                 // Step 3.3.7. A later move that beats the null window is
                 // searched again above the old best; confirmed, it becomes

@@ -109,6 +109,8 @@ void UciSearch::iteration_begins(int depth) { depth_ = depth; }
 
 // new_best(index, score): the line of the new best move, as far as it is legal.
 void UciSearch::new_best(int index, int score) {
+    // A move that loses the king is no move to report.
+    if (score == mated_score(0)) return;
     const std::string line = legal_line_text(index, pv[0], LONGEST_PV);
     best_line_ = line;
     say_("info depth " + std::to_string(depth_) + " score " + uci_score(score) + " " + counters() + " pv " + line);
