@@ -69,7 +69,7 @@ TEST_F(EditorTest, ListSlotsInTheirOrderThenPawnSlotsFromTheTop) {
         {QUEEN, 21, 1},  {QUEEN, 22, 15}, {ROOK, 23, 2},  {ROOK, 24, 3},  {ROOK, 25, 14}, {BISHOP, 26, 4},
         {BISHOP, 27, 5}, {KNIGHT, 28, 6}, {KNIGHT, 31, 7}, {KNIGHT, 32, 13}, {PAWN, 33, 8}, {PAWN, 34, 9},
         {PAWN, 35, 10},  {PAWN, 36, 11}, {PAWN, 37, 12}, {PAWN, 38, -1},  {QUEEN, 41, -1},
-        {PAWN, 33, 8},   // the pawn standing on the square gives way to the new one
+        {PAWN, 33, -1},  // a pawn on the square keeps its entry until the new one has one
         {KING, 42, 0},   {KING, 43, 0},  // kings always get slot 0
         {-QUEEN, 91, 1}, {-QUEEN, 92, 15},
     };
@@ -473,6 +473,25 @@ TEST(EditorRun, SetUpPositionIsPlayedStoredAndResumed) {
     EXPECT_EQ(resumed.err, "");
     EXPECT_EQ(read_file("aktuagam.tnl"), game_before);
     EXPECT_EQ(read_file("played.png"), read_file("resumed.png"));
+}
+
+TEST(EditorRun, APiecePutOnItsOwnSquareAgainTakesAFreeEntry) {
+    // The queen's entry 1 is not free while the first queen stands on d4:
+    // the second takes the highest free pawn entry, and entry 1 gives way.
+    TempDir dir;
+    write_file("tarnolis.ini", encode_records({0, 7, 6, 7, 0, 1, 2, 0, 0}));
+    const RunResult run = run_tarnolis(
+        {.args = {"--headless", "--keys", source_dir() + "/tests/keys/editor_queen_twice.keys"}});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<int16_t> pos = decode_records(read_file("lastpos.tnl"));
+    ASSERT_EQ(pos.size(), static_cast<size_t>(POSITION_RECORDS));
+    EXPECT_EQ(pos[sq("d4")], QUEEN);
+    EXPECT_EQ(pos[pos_list_entry(WHITE, 15) + POS_ENTRY_CODE], QUEEN);
+    EXPECT_EQ(pos[pos_list_entry(WHITE, 15) + POS_ENTRY_SQUARE], sq("d4"));
+    EXPECT_EQ(pos[pos_list_entry(WHITE, 1) + POS_ENTRY_SQUARE], 0);
+    EXPECT_EQ(pos[pos_list_entry(WHITE, 0) + POS_ENTRY_SQUARE], sq("e1"));
+    EXPECT_EQ(pos[pos_list_entry(BLACK, 0) + POS_ENTRY_SQUARE], sq("e8"));
 }
 
 TEST(EditorRun, InputEndingWithoutKingsEndsTheProgramAndKeepsTheStoredGame) {

@@ -381,7 +381,10 @@ int take_list_entry(int code, int square) {
         list[slot].code = static_cast<int16_t>(code);
         return slot;
     };
-    auto is_free = [&](int slot) { return list[slot].square == NO_SQUARE || list[slot].square == square; };
+    // An entry is free when it stands on no square; one on the target
+    // square is still taken (place_piece frees it once the new piece has
+    // an entry).
+    auto is_free = [&](int slot) { return list[slot].square == NO_SQUARE; };
 
     // Step 1. The king has slot 0, whatever stood in it.
     if (type == KING) return take(0);
