@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "control/computer_turn.h"
 #include "control/move_entry.h"
 #include "control/pgn.h"
-#include "engine/book.h"
+#include "engine/driver.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "support.h"
@@ -73,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!board_is_ok()) std::abort();
 
     // Step 3. A move from the book, a move typed, a message shown.
-    if (book_node != 0) book_choose();
+    if (book_node != 0) {
+        set_search_listener(game_search_listener());
+        play_book_turn();
+        set_search_listener(nullptr);
+    }
     if (!board_is_ok()) std::abort();
     play_move_text(side_to_move > 0 ? "E2E4" : "E7E5");
     if (!board_is_ok()) std::abort();

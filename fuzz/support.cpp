@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/book_screen.h"
 #include "control/clocks.h"
 #include "control/game_load.h"
 #include "files/data_files.h"
@@ -51,7 +50,6 @@ void start_like_the_program(bool with_board) {
     sys_clock::use_real_time(false);
     keyboard::reset();
     reset_game_state();
-    install_book_listener();
     console::set_graphics_mode();
     full_list_stop = abort_on_full_list;
     write_missing_data_files();

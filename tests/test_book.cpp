@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "control/book_screen.h"
+#include "control/computer_turn.h"
 #include "control/move_entry.h"
 #include "engine/book.h"
+#include "engine/driver.h"
 #include "files/default_files.h"
 #include "chess_support.h"
 #include "platform/random.h"
@@ -48,7 +49,7 @@ class BookTest : public chess_test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        install_book_listener();
+        set_search_listener(game_search_listener());
         book_random = fixed_random;
         draws.clear();
         next_draw = 0;
@@ -57,14 +58,16 @@ protected:
     }
     void TearDown() override {
         book_random = random_gen::next;
+        set_search_listener(nullptr);
         GameTest::TearDown();
     }
 
-    // choose(r) runs one draw with the random number r.
-    int choose(float r) {
+    // choose(r) runs the book's turn of the computer with the random
+    // number r: the draw, and the move played and shown by the game.
+    BookTurn choose(float r) {
         draws = {r};
         next_draw = 0;
-        return book_choose();
+        return play_book_turn();
     }
 
     // last_move() is the code of the last half-move in the game record.
@@ -100,8 +103,8 @@ TEST_F(BookTest, DrawsAMoveByWeight) {
         set_position(START_FEN);
         write_book(c.book);
         book_node = 1;
-        int result = choose(c.r);
-        EXPECT_EQ(result, c.move ? BOOK_PLAYED : BOOK_NONE);
+        BookTurn result = choose(c.r);
+        EXPECT_EQ(result, c.move ? BookTurn::played : BookTurn::none);
         EXPECT_EQ(last_move(), c.move);
         EXPECT_EQ(half_move_count, c.move ? 1 : 0);
         EXPECT_EQ(book_node, c.move ? 0 : 1) << "a child record 0 ends the book; no draw keeps the node";
@@ -116,7 +119,7 @@ TEST_F(BookTest, NoDrawLeavesTheNodeForTheReply) {
     // Root: 1. e4 (weight 1) or, to follow, 1... d5 after a move the search
     // made, leading to node 8: 2. c4 (weight 10).
     write_book({2, code("e2e4"), 1, 0, code("d7d5"), 0, 8, 1, code("c2c4"), 10, 0});
-    ASSERT_EQ(choose(0.5f), BOOK_NONE);
+    ASSERT_EQ(choose(0.5f), BookTurn::none);
     EXPECT_EQ(book_node, 1);
     EXPECT_EQ(half_move_count, 0);
 
@@ -130,20 +133,20 @@ TEST_F(BookTest, NoDrawLeavesTheNodeForTheReply) {
     // answers 2. c4.
     ASSERT_EQ(play_move_text("D7D5"), 1);
     EXPECT_EQ(book_node, 8);
-    ASSERT_EQ(choose(0.3f), BOOK_PLAYED);
+    ASSERT_EQ(choose(0.3f), BookTurn::played);
     EXPECT_EQ(last_move(), code("c2c4"));
 
     // Out of the node: the book is left and draws nothing any more.
     write_book({2, code("e2e4"), 1, 0, code("d7d5"), 0, 8, 1, code("c2c4"), 10, 0});
     set_position(START_FEN);
     book_node = 1;
-    ASSERT_EQ(choose(0.5f), BOOK_NONE);
+    ASSERT_EQ(choose(0.5f), BookTurn::none);
     generate_moves(1);
     make_move(chess_test::index_of(code("d2d4")));
     commit_ply();
     ASSERT_EQ(play_move_text("G8F6"), 1);
     EXPECT_EQ(book_node, 0);
-    EXPECT_EQ(choose(0.0f), BOOK_NONE);
+    EXPECT_EQ(choose(0.0f), BookTurn::none);
     EXPECT_EQ(next_draw, 0u) << "outside the book nothing is drawn";
 }
 
@@ -168,7 +171,7 @@ TEST_F(BookTest, RefusedMoveEndsTheBook) {
         write_book({1, code(c.move), 10, 5, 1, code("a2a3"), 10, 0});
         book_node = 1;
         std::vector<int16_t> before(board, board + BOARD_CELLS);
-        EXPECT_EQ(choose(0.5f), BOOK_REFUSED);
+        EXPECT_EQ(choose(0.5f), BookTurn::refused);
         EXPECT_EQ(book_node, 0);
         EXPECT_EQ(std::vector<int16_t>(board, board + BOARD_CELLS), before);
         EXPECT_EQ(half_move_count, 0);
@@ -184,18 +187,18 @@ TEST_F(BookTest, DamagedNodesEndTheBook) {
     struct Case {
         std::vector<int> book;
         int node;
-        int chosen;    // book_choose's result
+        BookTurn chosen;  // what became of the book's turn
         int after;     // book_node afterwards
     };
     const Case cases[] = {
-        {{1, e4, 10, 0}, 5, BOOK_REFUSED, 0},             // past the end
-        {{1, e4, 10, 0}, -4, BOOK_REFUSED, 0},            // before the start
-        {{2, e4, 10, 0}, 1, BOOK_REFUSED, 0},             // the count runs past the end
-        {{-1, e4, 10, 0}, 1, BOOK_REFUSED, 0},
-        {{1, e4, 10, 9}, 1, BOOK_PLAYED, 0},              // leads past the end
-        {{1, e4, 10, 5, 3, 0, 0, 0, 0}, 1, BOOK_PLAYED, 0},  // leads to a node running past the end
-        {{1, e4, 10, 1}, 1, BOOK_PLAYED, 0},              // leads back to itself
-        {{1, e4, 10, 5, 0}, 1, BOOK_PLAYED, 5},           // a node without moves is sound
+        {{1, e4, 10, 0}, 5, BookTurn::refused, 0},             // past the end
+        {{1, e4, 10, 0}, -4, BookTurn::refused, 0},            // before the start
+        {{2, e4, 10, 0}, 1, BookTurn::refused, 0},             // the count runs past the end
+        {{-1, e4, 10, 0}, 1, BookTurn::refused, 0},
+        {{1, e4, 10, 9}, 1, BookTurn::played, 0},              // leads past the end
+        {{1, e4, 10, 5, 3, 0, 0, 0, 0}, 1, BookTurn::played, 0},  // leads to a node running past the end
+        {{1, e4, 10, 1}, 1, BookTurn::played, 0},              // leads back to itself
+        {{1, e4, 10, 5, 0}, 1, BookTurn::played, 5},           // a node without moves is sound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "node " << c.node << ", records " << c.book.size());
@@ -212,10 +215,10 @@ TEST_F(BookTest, DamagedNodesEndTheBook) {
     write_book({2, e4, -20, 0, code("d2d4"), 15, 0});
     set_position(START_FEN);
     book_node = 1;
-    EXPECT_EQ(choose(0.9999f), BOOK_NONE);
+    EXPECT_EQ(choose(0.9999f), BookTurn::none);
     write_book({0});
     book_node = 1;
-    EXPECT_EQ(choose(0.0f), BOOK_NONE);
+    EXPECT_EQ(choose(0.0f), BookTurn::none);
     EXPECT_EQ(book_node, 1);
 }
 
@@ -230,7 +233,7 @@ TEST_F(BookTest, BookMoveOnTheScreen) {
     console::print("Thinking");
     console::set_colour(15);
     white_clock = 17;
-    ASSERT_EQ(choose(0.0f), BOOK_PLAYED);
+    ASSERT_EQ(choose(0.0f), BookTurn::played);
     EXPECT_EQ(screen_reader::text(20, 67, 76), "BOOK      ");
     EXPECT_EQ(screen_reader::cell_colour(20, 67), 15);
     EXPECT_EQ(screen_reader::text(19, 55, 66), "M98         ");

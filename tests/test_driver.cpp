@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "control/book_screen.h"
 #include "control/computer_turn.h"
 #include "control/game_over.h"
 #include "control/move_entry.h"
@@ -90,6 +89,8 @@ public:
         ends.push_back(score);
     }
     bool key_pressed() override { return polls++ == key_at_poll; }
+    // The book's move is played as the game plays it, through move entry.
+    bool play_book_move(const BookChoice& move) override { return game_search_listener()->play_book_move(move); }
 
 private:
     void note_after() {
@@ -586,7 +587,6 @@ TEST_F(DriverTest, AutomaticPlayGoesOnMoveAfterMoveUntilAKey) {
 }
 
 TEST_F(DriverTest, BookMoveIsPlayedWithoutASearchAndARefusedOneIsSearched) {
-    install_book_listener();
     book_random = [] { return 0.5f; };  // draws x = 6 (5 rounded to even, + 1)
     struct Case {
         int code, weight;

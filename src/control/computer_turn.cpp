@@ -2,9 +2,12 @@
 // listener below, which draws the search information of the side panel
 // (rows 19..27), takes a key press as the stop, stores the play mode when
 // an automatic game ends, and writes the move made to the game record, the
-// clocks to the settings and the move line to the printer.
+// clocks to the settings and the move line to the printer. A move of the
+// opening book is played as a typed move is, through move entry, and shown
+// on rows 19 and 20 only.
 #include "control/computer_turn.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +49,9 @@ constexpr int LINE_CLEAR_WIDTH = 26;
 // where a move stood is preceded by this many blanks.
 constexpr int MOVE_TEXT_WIDTH = 10;
 
+// The book's marker, where the search shows its score.
+constexpr const char* BOOK_MARKER = "BOOK      ";
+
 // The blanks that clear a result line from column 55.
 constexpr int RESULT_WIDTH = 25;
 
@@ -67,6 +73,9 @@ constexpr int BRIGHT = 15;
 class GameListener : public SearchListener {
 public:
     void thinking_begins() override;
+    void book_move_drawn(const BookChoice& move) override;
+    bool play_book_move(const BookChoice& move) override;
+    void book_move_played(const BookChoice& move) override;
     void illegal_position(bool play_mode_changed) override;
     void game_too_long() override;
     void iteration_begins(int depth) override;
@@ -95,6 +104,8 @@ void locate_and_print(int row, int column, const std::string& text);
 std::string number_text(int value);
 void print_move_at(int row, int index);
 void show_result(int row, int message);
+std::string upper_square_name(int square);
+void show_my_move_label();
 
 // ---- functions ----
 
@@ -124,6 +135,26 @@ void show_result(int row, int message) {
     show_message(message);
 }
 
+// upper_square_name(square) is the square's name in capitals, as move
+// entry reads it ("E2").
+std::string upper_square_name(int square) {
+    std::string name = square_name(square);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// show_my_move_label() blanks row 19 and shows "My move:" and a blank in
+// colour 7 there; the move follows in colour 15. The row is cleared first:
+// the label is shorter than the search's label that stood there.
+void show_my_move_label() {
+    clear_panel_rows(BEST_ROW, BEST_ROW);
+    console::set_colour(console::RESTING_COLOUR);
+    console::locate(BEST_ROW, LABEL_COLUMN);
+    show_message(MSG_MY_MOVE);
+    console::print(" ");
+    console::set_colour(BRIGHT);
+}
+
 // thinking_begins(): the status lines and the move list, then the labels
 // of the search information in colour 7; the values follow in colour 15.
 void GameListener::thinking_begins() {
@@ -137,6 +168,23 @@ void GameListener::thinking_begins() {
     console::locate(MOVE_ROW, LABEL_COLUMN);
     show_message(MSG_THINKING);
     console::set_colour(BRIGHT);
+}
+
+// book_move_drawn(move): the marker on row 20, where the search shows its
+// score.
+void GameListener::book_move_drawn(const BookChoice&) { locate_and_print(SCORE_ROW, VALUE_COLUMN, BOOK_MARKER); }
+
+// play_book_move(move): the move as move entry reads it, "E2E4".
+bool GameListener::play_book_move(const BookChoice& move) {
+    return play_move_text(upper_square_name(move.from) + upper_square_name(move.to)) == 1;
+}
+
+// book_move_played(move): "My move:" and the move at column 67 of row 19.
+// The other rows keep what they show (the thinking message on row 27).
+void GameListener::book_move_played(const BookChoice& move) {
+    show_my_move_label();
+    locate_and_print(BEST_ROW, VALUE_COLUMN, square_name(move.from) + "-" + square_name(move.to));
+    console::set_colour(console::RESTING_COLOUR);
 }
 
 // illegal_position(changed): message 96 on row 27; the status lines show a
@@ -188,14 +236,9 @@ void GameListener::store_play_mode() { write_setting(SET_PLAY_MODE, play_mode); 
 // move_chosen(i, t): "My move:" and the move on row 19, the seconds on row
 // 27.
 void GameListener::move_chosen(int index, int seconds) {
-    // The row is cleared first: a label shorter than its column leaves the
-    // move to the left of column 67, where the best move stood.
-    clear_panel_rows(BEST_ROW, BEST_ROW);
-    console::set_colour(console::RESTING_COLOUR);
-    console::locate(BEST_ROW, LABEL_COLUMN);
-    show_message(MSG_MY_MOVE);
-    console::print(" ");
-    console::set_colour(BRIGHT);
+    // The move follows the label at once, to the left of column 67 where
+    // the best move stood.
+    show_my_move_label();
     print_move_text(index);
     console::set_colour(console::RESTING_COLOUR);
     clear_panel_rows(MOVE_ROW, MOVE_ROW);

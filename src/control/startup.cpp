@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "control/book_screen.h"
 #include "control/clocks.h"
 #include "control/command_loop.h"
 #include "control/game_load.h"
@@ -24,10 +23,8 @@
 // start_program() brings the program up and enters the command loop.
 void start_program() {
     // Step 1. Every table starts clear (the evaluation's per-file pawn and
-    // rook counters are fixed tables of the game state); the opening book
-    // plays and shows its moves through the game.
+    // rook counters are fixed tables of the game state).
     reset_game_state();
-    install_book_listener();
 
     // Step 2. Graphics, 640 x 480 with 16 colours; a full move list stops
     // the program with a message.

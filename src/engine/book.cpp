@@ -4,12 +4,9 @@
 // a damaged book ends the book walk instead of reading outside the file.
 #include "engine/book.h"
 
-#include <cctype>
-
 #include "files/data_files.h"
 #include "platform/random.h"
 #include "state/game_state.h"
-#include "state/square.h"
 
 // ---- constants ----
 
@@ -18,41 +15,13 @@ namespace {
 // A draw is a number from 1 to 10: random x 9, rounded, plus 1.
 constexpr double DRAW_SPAN = 9.0;
 
-// The colours of the chosen move's label and of the move itself.
-constexpr int LABEL_COLOUR = 7;
-constexpr int MOVE_COLOUR = 15;
-
 }  // namespace
 
 // ---- variables ----
 
-BookListener book_listener = {};
 float (*book_random)() = random_gen::next;
 
-// ---- prototypes ----
-
-namespace {
-
-std::string upper_square_name(int square);
-void show_at(int row, int column, const std::string& text);
-
 // ---- functions ----
-
-// upper_square_name(square) is the square's name in capitals, as move
-// entry reads it ("E2").
-std::string upper_square_name(int square) {
-    std::string name = square_name(square);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
-
-// show_at(row, column, text) prints through the listener, when there is one.
-void show_at(int row, int column, const std::string& text) {
-    if (book_listener.locate) book_listener.locate(row, column);
-    if (book_listener.print) book_listener.print(text);
-}
-
-}  // namespace
 
 // book_node_sound(node): record node holds n >= 0 and records node + 1 ..
 // node + 3n all exist in the book file.
@@ -67,57 +36,39 @@ bool book_node_sound(int node) {
 // random x 9 rounded to the nearest integer (halves to even) plus 1, a
 // number from 1 to 10 of which 1 and 10 come up half as often as the
 // others; each move's weight (record r + 3j + 2) is taken from x in turn
-// and the move that brings x to 0 or below is played. When x stays above 0
+// and the move that brings x to 0 or below is drawn. When x stays above 0
 // (the weights add up to less than x) nothing is drawn.
-int book_choose() {
+BookChoice book_choose() {
+    BookChoice choice;
+
     // Step 1. The node; one that does not fit the file ends the book.
     const int node = book_node;
-    if (node == 0) return BOOK_NONE;
-    if (!book_node_sound(node) || !book_listener.play_move_text) {
+    if (node == 0) return choice;
+    if (!book_node_sound(node)) {
         book_node = 0;
-        return BOOK_REFUSED;
+        choice.outcome = BookDraw::refused;
+        return choice;
     }
     const int count = read_book_record(node);
 
     // Step 2. The draw, 1 to 10.
     int x = round_half_even(static_cast<double>(book_random()) * DRAW_SPAN) + 1;
 
-    // Step 3. Take the weights off in turn until a move is drawn.
+    // Step 3. Take the weights off in turn until a move is drawn: its code
+    // (record r + 3j + 1) is from x 100 + to.
     for (int j = 0; j < count; ++j) {
         x -= read_book_record(node + 3 * j + 2);
         if (x > 0) continue;
-
-        // Step 3.1. The marker where the search shows its score.
-        show_at(BOOK_MARKER_ROW, BOOK_VALUE_COLUMN, BOOK_MARKER);
-
-        // Step 3.2. The move as move entry reads it: E2E4.
         const int code = read_book_record(node + 3 * j + 1);
-        const int from = code / 100;
-        const int to = code % 100;
-
-        // Step 3.3. Play it; a refused move ends the book.
-        if (book_listener.play_move_text(upper_square_name(from) + upper_square_name(to)) != 1) {
-            book_node = 0;
-            return BOOK_REFUSED;
-        }
-
-        // Step 3.4. Show it beside its label; move entry has recorded it
-        // and moved book_node on. The row is cleared first: the label is
-        // shorter than the search's label that stood there.
-        if (book_listener.clear_row) book_listener.clear_row(BOOK_MOVE_ROW);
-        if (book_listener.set_colour) book_listener.set_colour(LABEL_COLOUR);
-        if (book_listener.locate) book_listener.locate(BOOK_MOVE_ROW, BOOK_LABEL_COLUMN);
-        if (book_listener.show_message) book_listener.show_message(BOOK_LABEL_MESSAGE);
-        if (book_listener.print) book_listener.print(" ");
-        if (book_listener.set_colour) book_listener.set_colour(MOVE_COLOUR);
-        show_at(BOOK_MOVE_ROW, BOOK_VALUE_COLUMN, square_name(from) + "-" + square_name(to));
-        if (book_listener.set_colour) book_listener.set_colour(LABEL_COLOUR);
-        return BOOK_PLAYED;
+        choice.outcome = BookDraw::drawn;
+        choice.from = code / 100;
+        choice.to = code % 100;
+        return choice;
     }
 
     // Step 4. Nothing drawn: the search plays, and the opponent's reply is
     // looked up in this same node.
-    return BOOK_NONE;
+    return choice;
 }
 
 // book_follow(code) moves book_node along the move just played: at the node

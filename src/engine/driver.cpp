@@ -391,6 +391,22 @@ RootResult search_root(const RootLimits& limits) {
     return found;
 }
 
+// play_book_turn(): the draw, then the move shown and played; a move the
+// game refuses ends the book.
+BookTurn play_book_turn() {
+    SearchListener& out = listener();
+    const BookChoice choice = book_choose();
+    if (choice.outcome == BookDraw::none) return BookTurn::none;
+    if (choice.outcome == BookDraw::refused) return BookTurn::refused;
+    out.book_move_drawn(choice);
+    if (!out.play_book_move(choice)) {
+        book_node = 0;
+        return BookTurn::refused;
+    }
+    out.book_move_played(choice);
+    return BookTurn::played;
+}
+
 // computer_move() makes the computer's move in the game.
 void computer_move() {
     SearchListener& out = listener();
@@ -422,7 +438,7 @@ void computer_move() {
 
     // Step 7. The opening book: a move played ends the turn; a refused one
     // has taken the game out of the book, and the search plays.
-    if (book_node != 0 && book_choose() == BOOK_PLAYED) return;
+    if (book_node != 0 && play_book_turn() == BookTurn::played) return;
 
     // Step 8. A position whose side to move can take the enemy king.
     if (root_score == KING_TAKEN) {

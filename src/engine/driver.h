@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/book.h"    // BookChoice, the opening book's move
 #include "engine/search.h"  // search_nodes, the node count of a search
 
 // ---- types ----
@@ -40,6 +41,21 @@ public:
     // is searched or played: the place to refresh the status lines and to
     // set out the labels of the search information.
     virtual void thinking_begins() {}
+
+    // book_move_drawn(move): the opening book answers with this move for
+    // the side to move; it is not played yet.
+    virtual void book_move_drawn(const BookChoice& /*move*/) {}
+
+    // play_book_move(move): plays the drawn move on the game the way a
+    // typed move is played (checked by the rules, recorded, book_node
+    // walked along it); true when it was played. A refused move (false, as
+    // without a listener) takes the game out of the book, and the search
+    // plays.
+    virtual bool play_book_move(const BookChoice& /*move*/) { return false; }
+
+    // book_move_played(move): the drawn move has been played; no search
+    // follows and no time is charged.
+    virtual void book_move_played(const BookChoice& /*move*/) {}
 
     // illegal_position(play_mode_changed): the side to move can take the
     // enemy king, no move is made; play_mode_changed tells that play mode 2
@@ -103,6 +119,11 @@ public:
     virtual void no_move(bool /*in_check*/) {}
 };
 
+// What became of the opening book's turn: its move played, nothing drawn
+// (book_node unchanged), or refused (a damaged node, or a move the
+// listener refused: book_node 0).
+enum class BookTurn { none, played, refused };
+
 // The limits of one root search.
 struct RootLimits {
     int16_t depth = 1;        // deepest iteration (below 1: 1)
@@ -131,6 +152,11 @@ SearchListener* search_listener();
 // the opening book, the root search, the move made and recorded, its time
 // charged, mate announced; or the message for no move.
 void computer_move();
+
+// play_book_turn() is the opening book's part of the computer's move, at
+// book_node (not 0): the book draws, and the listener shows and plays the
+// drawn move.
+BookTurn play_book_turn();
 
 // time_budget_for_level() is the seconds the current level allows for the
 // move of the side to move (0 for fixed-depth levels).

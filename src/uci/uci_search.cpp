@@ -5,9 +5,11 @@
 
 #include "control/game_load.h"
 #include "engine/book.h"
+#include "engine/driver.h"
 #include "engine/search.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/square.h"
 #include "uci/uci_moves.h"
 
 // ---- constants ----
@@ -25,15 +27,11 @@ constexpr int LONGEST_PV = MAX_PLY;
 
 // ---- variables ----
 
-// The book's move as the book listener was handed it; "" when none.
-std::string drawn_book_move;
-
 // The search in hand, which the search's poll asks.
 UciSearch* running_search = nullptr;
 
 // ---- prototypes ----
 
-int take_book_move(const std::string& text);
 bool in_check_at_root();
 bool poll_running_search();
 
@@ -45,26 +43,6 @@ bool poll_running_search() { return running_search != nullptr && running_search-
 // in_check_at_root() tells whether the side to move's king is attacked.
 bool in_check_at_root() {
     return is_square_attacked(pieces_of(side_to_move)[0].square, -side_to_move) != 0;
-}
-
-// take_book_move(text) is the book listener's way of playing a move text
-// ("E2E4") in the UCI front: the move is checked against the rules and
-// noted as the answer, but not made, since every search starts again from
-// the position the GUI names.
-int take_book_move(const std::string& text) {
-    std::string lower = text;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    commit_ply();
-    generate_moves(1);
-    const int index = find_uci_move(lower);
-    if (index < 0) return 0;
-    const int16_t saved_last_move = last_move_index;
-    if (make_legal_move(index) == 0) return 0;
-    unmake_move(index);
-    last_move_index = saved_last_move;
-    drawn_book_move = lower;
-    return 1;
 }
 
 }  // namespace
@@ -127,20 +105,25 @@ void UciSearch::iteration_ends(int depth, int) {
 // key_pressed() is the driver's poll between root moves.
 bool UciSearch::key_pressed() { return should_stop(); }
 
-// book_move(answer) draws a move from the book node; true when one was drawn.
-bool UciSearch::book_move(UciAnswer& answer) {
-    const BookListener saved = book_listener;
-    book_listener = BookListener{};
-    book_listener.play_move_text = [](const std::string& text) { return take_book_move(text); };
-    drawn_book_move.clear();
-    const int outcome = book_choose();
-    book_listener = saved;
-    if (outcome != BOOK_PLAYED || drawn_book_move.empty()) return false;
-    answer.bestmove = drawn_book_move;
-    answer.from_book = true;
-    say_("info string book move " + drawn_book_move);
+// play_book_move(move): the book's move is checked against the rules and
+// noted as the answer, but not made, since every search starts again from
+// the position the GUI names.
+bool UciSearch::play_book_move(const BookChoice& move) {
+    const std::string text = square_name(move.from) + square_name(move.to);
+    commit_ply();
+    generate_moves(1);
+    const int index = find_uci_move(text);
+    if (index < 0) return false;
+    const int16_t saved_last_move = last_move_index;
+    if (make_legal_move(index) == 0) return false;
+    unmake_move(index);
+    last_move_index = saved_last_move;
+    book_answer_ = text;
     return true;
 }
+
+// book_move_played(move): the answer comes from the book.
+void UciSearch::book_move_played(const BookChoice&) { say_("info string book move " + book_answer_); }
 
 // first_legal_root_move() generates the root moves again and is the first
 // that leaves the king safe, -1 when none does.
@@ -161,12 +144,19 @@ UciAnswer UciSearch::run(bool use_book) {
     UciAnswer answer;
     start_ = std::chrono::steady_clock::now();
 
-    // Step 1. The book, which answers without a search.
-    if (use_book && book_node != 0 && book_move(answer)) return answer;
-
-    // Step 2. The game's root search, with this front as its listener.
+    // Step 1. This front listens to the book and the search.
     SearchListener* saved = search_listener();
     set_search_listener(this);
+
+    // Step 2. The book, which answers without a search.
+    if (use_book && book_node != 0 && play_book_turn() == BookTurn::played) {
+        set_search_listener(saved);
+        answer.bestmove = book_answer_;
+        answer.from_book = true;
+        return answer;
+    }
+
+    // Step 3. The game's root search.
     running_search = this;
     search_poll = poll_running_search;
     RootLimits limits;
@@ -187,7 +177,7 @@ UciAnswer UciSearch::run(bool use_book) {
     set_search_listener(saved);
     search_stop = 0;
 
-    // Step 3. The best move, or, when the search was stopped before a
+    // Step 4. The best move, or, when the search was stopped before a
     // single root move had a result, the first legal one; none at all is
     // mate or stalemate.
     int index = found.has_move ? 0 : first_legal_root_move();

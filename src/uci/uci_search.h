@@ -50,11 +50,12 @@ public:
     void new_best(int index, int score) override;
     void iteration_ends(int depth, int score) override;
     bool key_pressed() override;
+    bool play_book_move(const BookChoice& move) override;
+    void book_move_played(const BookChoice& move) override;
 
 private:
     int64_t elapsed_ms() const;
     std::string counters() const;
-    bool book_move(UciAnswer& answer);
     int first_legal_root_move();
 
     SearchPlan plan_;
@@ -64,6 +65,7 @@ private:
     int depth_ = 0;
     bool stopped_ = false;
     std::string best_line_;  // the line of the last new best move
+    std::string book_answer_;  // the book's move, once the book has answered
     const DrawHistory* history_ = nullptr;
 };
 
