@@ -9,7 +9,9 @@
 #include "control/move_entry.h"
 #include "engine/book.h"
 #include "chess_support.h"
+#include "files/data_files.h"
 #include "platform/sys_clock.h"
+#include "screenshot.h"
 #include "state/square.h"
 
 namespace {
@@ -328,6 +330,57 @@ TEST_F(MoveEntryTest, BookWalkOnDamagedNodes) {
     book_node = 0;
     book_follow(3555);
     EXPECT_EQ(book_node, 0);
+}
+
+// ---- whole-program runs of the promotion prompt ----
+
+TEST(PromotionRun, PromptIsPrintedOverThePromptLineAndAnyKeyEndsTheWait) {
+    // The user plays both sides; b7-b8 asks for the piece. The prompt is
+    // printed over the typed move, which shows where the prompt is shorter;
+    // an extended key's text ends in its scan character, read as a letter.
+    struct Case {
+        int language;     // settings record 7: 1 German, 2 English
+        const char* key;  // the answer at the prompt
+        int piece;        // record 4 of the game record: the piece on b8
+        const char* row;  // row 29 from column 55 while the prompt waits
+    };
+    const Case cases[] = {
+        {2, "<Ins>", ROOK, "Piece (QRNB) ?B7B8  "},  // scan character R
+        {2, "<F8>", BISHOP, "Piece (QRNB) ?B7B8  "}, // scan character B
+        {2, "<Up>", QUEEN, "Piece (QRNB) ?B7B8  "},  // scan character H: no letter
+        {2, "n", KNIGHT, "Piece (QRNB) ?B7B8  "},
+        {1, "<Del>", KNIGHT, nullptr},                // scan character S, the German knight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " in language " + std::to_string(c.language));
+        TempDir dir;
+        reset_game_state();
+        load_default_evaluation_tables();
+        std::string error;
+        ASSERT_TRUE(set_position_from_fen("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", error)) << error;
+        std::vector<int16_t> position = position_records();
+        position[POS_CURSOR] = 35;
+        write_records("lastpos.tnl", std::vector<int>(position.begin(), position.end()));
+        write_records("aktuagam.tnl", {0, 1});
+        write_records("tarnolis.ini", {0, 7, 6, 7, 0, 2, c.language, 0, 0});
+        write_file("promotion.keys", std::string("<wait>B7B8<Enter><shot:prompt.png>") + c.key + "\n<wait>\n");
+        const RunResult run = run_tarnolis({.args = words("--headless --keys promotion.keys")});
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        const std::vector<int> game = records("aktuagam.tnl");
+        ASSERT_GE(game.size(), 6u);
+        EXPECT_EQ(game[1], 1);
+        EXPECT_EQ(game[3], 8292);  // b7-b8
+        EXPECT_EQ(game[4], c.piece);
+        ASSERT_TRUE(load_screenshot("prompt.png"));
+        const std::string row = text(29, 55, 74);
+        if (c.row != nullptr) {
+            EXPECT_EQ(row, c.row);
+        } else {
+            // German: the prompt is longer; the end of the move stays.
+            EXPECT_EQ(row.substr(row.find('?') + 1, 2), "B8") << row;
+        }
+    }
 }
 
 }  // namespace

@@ -58,15 +58,15 @@ int promotion_of(const std::string& text) {
 }
 
 // key_text(key) is the text a key stands for in the promotion prompt: the
-// character of an ordinary key with leading blanks removed, in capitals;
-// an extended key (function and cursor keys) gives "\x01", a key that is
-// no letter, so it ends the wait and leaves the queen.
+// character of an ordinary key with leading blanks removed, in capitals.
+// An extended key (function and cursor keys) is two characters, a zero and
+// its scan character in capitals; the scan character ends the text and is
+// read as any other letter (Ins gives R, F8 gives B).
 std::string key_text(int key) {
-    if (key > 255) return std::string(1, '\x01');
+    auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (key > 255) return std::string{'\0', capital(static_cast<char>(key - 255))};
     if (key == ' ') return "";
-    char c = static_cast<char>(key);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return std::string(1, c);
+    return std::string(1, capital(static_cast<char>(key)));
 }
 
 // ask_promotion_piece(text) shows the promotion prompt with the letters of
@@ -77,9 +77,9 @@ void ask_promotion_piece(std::string& text) {
     // Step 1. Note the start of the wait on the elapsed clock.
     const double start = sys_clock::elapsed();
 
-    // Step 2. The prompt, on a prompt line cleared of the typed text:
-    // message 65, then the four letters in brackets.
-    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+    // Step 2. The prompt, printed over the prompt line as it stands:
+    // message 65, then the four letters in brackets. What it does not cover
+    // of the typed move stays to be seen.
     console::locate(PROMPT_ROW, PROMPT_COLUMN);
     show_message(65);
     std::string letters = " (";
