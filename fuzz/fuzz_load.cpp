@@ -7,6 +7,7 @@
 
 #include "control/load_game.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "state/board_check.h"
 #include "support.h"
 

@@ -9,6 +9,7 @@
 
 #include "control/move_entry.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "support.h"
 #include "platform/record_file.h"
 #include "state/board_check.h"

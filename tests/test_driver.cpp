@@ -17,6 +17,7 @@
 #include "engine/driver.h"
 #include "engine/search.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "chess_support.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "screen_reader.h"
 #include "screenshot.h"
 #include "state/fen.h"

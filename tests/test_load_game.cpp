@@ -13,6 +13,7 @@
 #include "control/load_game.h"
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"

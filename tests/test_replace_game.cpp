@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/replace_game.h"
 #include "platform/record_file.h"
 #include "support.h"

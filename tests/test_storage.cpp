@@ -17,6 +17,7 @@
 #include "control/notices.h"
 #include "control/take_back.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/record_file.h"

@@ -14,6 +14,7 @@
 #include "engine/driver.h"
 #include "engine/evaluate.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"

@@ -20,11 +20,11 @@
 #include "engine/driver.h"
 #include "engine/evaluate.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "platform/record_file.h"
 #include "platform/sys_clock.h"
 #include "screen/board.h"
 #include "screen/frame.h"
@@ -106,7 +106,7 @@ void computer_turn() {
     }
     // The game record's last move is the computer's, from the book or from
     // the search alike.
-    int destination = half_move_count > 0 ? record_file::read_int(CH_GAME, 3 * half_move_count) % 100 : 0;
+    int destination = half_move_count > 0 ? read_stored_move(half_move_count).code % 100 : 0;
     set_cursor_square(square_name(destination) == "--" ? 0 : destination);
 }
 

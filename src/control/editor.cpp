@@ -18,6 +18,7 @@
 #include "control/settings.h"
 #include "control/shutdown.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/messages.h"
 #include "files/replace_game.h"
 #include "platform/console.h"
@@ -62,9 +63,6 @@ constexpr int WHITE_CAPTOR_RANK = 60;
 constexpr int BLACK_CAPTOR_RANK = 50;
 constexpr int WHITE_TARGET_RANK = 70;
 constexpr int BLACK_TARGET_RANK = 40;
-
-// The game record's start flag of a game from lastpos.tnl.
-constexpr int FROM_SET_UP_POSITION = 1;
 
 // The answers are these letters in every language.
 const char* const NO = "N";
@@ -326,15 +324,14 @@ void set_up_position_records(int16_t* records) {
 void save_in_place() {
     int16_t records[POSITION_RECORDS];
     set_up_position_records(records);
-    record_file::write_int(CH_GAME, GAME_COUNT, 0);
-    if (half_move_count == 1)
-        for (int record = 3; record <= 5; ++record) record_file::write_int(CH_GAME, record, 0);
+    write_game_count_through(0);
+    if (half_move_count == 1) clear_stored_move(1);
     restore_default_file(SET_UP_POSITION_FILE);
     record_file::open(CH_POSITION, SET_UP_POSITION_FILE, 2);
     for (int i = 0; i < POSITION_RECORDS; ++i) record_file::write_int(CH_POSITION, i + 1, records[i]);
     record_file::close(CH_POSITION);
-    record_file::write_int(CH_GAME, GAME_START_FLAG, FROM_SET_UP_POSITION);
-    record_file::write_int(CH_GAME, GAME_COUNT, half_move_count);
+    write_game_start(true);
+    write_game_count_through(half_move_count);
     write_setting(SET_WHITE_CLOCK, 0);
     write_setting(SET_BLACK_CLOCK, 0);
 }
@@ -351,13 +348,10 @@ void start_game_record() {
     game.from_set_up = true;
     game.position.assign(POSITION_RECORDS, 0);
     set_up_position_records(game.position.data());
-    const int count = std::max(record_file::record_count(CH_GAME), 2);
-    for (int record = 1; record <= count; ++record) game.records.push_back(record_file::read_int(CH_GAME, record));
-    game.records[GAME_COUNT - 1] = static_cast<int16_t>(half_move_count);
-    if (half_move_count == 1) {
-        if (game.records.size() < 5) game.records.resize(5, 0);
-        for (int record = 3; record <= 5; ++record) game.records[record - 1] = 0;
-    }
+    GameRecord record = copy_game_record();
+    record.set_count(half_move_count);
+    if (half_move_count == 1) record.set_move(1, StoredMove{});
+    game.records = record.records;
     std::string reason;
     if (!replace_game(game, reason)) save_in_place();
     start_half_move_count = half_move_count;

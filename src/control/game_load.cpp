@@ -13,6 +13,7 @@
 #include "control/notices.h"
 #include "engine/book.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/replace_game.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -87,14 +88,14 @@ void show_mend_notice(const char* name, const std::string& what) {
 // start flag changes.
 void store_new_game() {
     NewGame game;  // from the standard position: lastpos.tnl stays as it is
-    const int count = std::max(record_file::record_count(CH_GAME), 2);
-    for (int record = 1; record <= count; ++record) game.records.push_back(record_file::read_int(CH_GAME, record));
-    game.records[GAME_COUNT - 1] = 0;
-    game.records[GAME_START_FLAG - 1] = 0;
+    GameRecord record = copy_game_record();
+    record.set_count(0);
+    record.set_start(false);
+    game.records = record.records;
     std::string reason;
     if (replace_game(game, reason)) return;
-    record_file::write_int(CH_GAME, GAME_COUNT, 0);
-    record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
+    write_game_count_through(0);
+    write_game_start(false);
     write_setting(SET_WHITE_CLOCK, 0);
     write_setting(SET_BLACK_CLOCK, 0);
 }
@@ -180,7 +181,7 @@ void load_position(int mode) {
         book_node = 1;
         white_clock = 0;
         black_clock = 0;
-    } else if (record_file::read_int(CH_GAME, GAME_START_FLAG) == 1) {
+    } else if (game_starts_set_up()) {
         name = SET_UP_POSITION_FILE;
         book_node = 0;
     } else {
@@ -224,9 +225,9 @@ void load_position(int mode) {
     bool start_lost = false;
     if (!sound && set_up && mode == 0) {
         start_lost = true;
-        set_aside_game_of_lost_start(reason, record_file::read_int(CH_GAME, GAME_COUNT) != 0);
-        record_file::write_int(CH_GAME, GAME_COUNT, 0);  // first: the moves are gone
-        record_file::write_int(CH_GAME, GAME_START_FLAG, 0);
+        set_aside_game_of_lost_start(reason, read_game_count() != 0);
+        write_game_count_through(0);  // first: the moves are gone
+        write_game_start(false);
         white_clock = 0;
         black_clock = 0;
         write_setting(SET_WHITE_CLOCK, 0);
@@ -247,7 +248,7 @@ void load_position(int mode) {
     if (mode != 0 || start_lost) return;
 
     // Step 6. The stored game: its length and the clocks.
-    int stored = record_file::read_int(CH_GAME, GAME_COUNT);
+    int stored = read_game_count();
     white_clock = read_setting(SET_WHITE_CLOCK);
     black_clock = read_setting(SET_BLACK_CLOCK);
 
@@ -258,7 +259,7 @@ void load_position(int mode) {
     // replay itself).
     std::string damage;
     const bool count_sound = game_record_count_valid(stored, damage);
-    const int whole = (record_file::record_count(CH_GAME) - 2) / 3;
+    const int whole = whole_stored_half_moves();
     const int replay_to = count_sound ? stored : std::min(stored, whole);
     if (replay_to > 0) replay_game(replay_to);
     if (!count_sound) keep_damaged_game_record(damage);
@@ -287,8 +288,9 @@ void replay_game(int count) {
     // record holds it already, so nothing is written again.
     int last_destination = 0;
     for (int k = half_move_count + 1; k <= count; ++k) {
-        int code = record_file::read_int(CH_GAME, 3 * k);
-        int detail = record_file::read_int(CH_GAME, 3 * k + 2);
+        const StoredMove move = read_stored_move(k);
+        const int code = move.code;
+        const int detail = move.detail;
         last_destination = code % 100;
         MovePlay played = MovePlay::no_such_move;
         if (half_move_count < GAME_LAST_HALF_MOVE) played = play_stored_move(code, detail);

@@ -13,6 +13,7 @@
 #include "control/game_load.h"
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/replace_game.h"
 #include "platform/file_system.h"
 #include "platform/record_file.h"
@@ -28,11 +29,6 @@ namespace {
 // The largest file load reads: far above any game, and it keeps a device
 // that never ends (/dev/zero) from filling the memory.
 constexpr size_t MOST_LOAD_BYTES = 64u << 20;
-
-// The start flag of a game from the set-up position, and of one from the
-// standard position.
-constexpr int16_t START_SET_UP = 1;
-constexpr int16_t START_STANDARD = 0;
 
 // ---- functions ----
 
@@ -259,7 +255,7 @@ bool read_game_to_load(const std::string& text, int game_number, GameToLoad& gam
             error = move_name(half_move_count, san) + " is not legal";
             return false;
         }
-        game.moves.push_back(GameToLoad::Move{move.code, static_cast<int16_t>(std::abs(board[to])), move.detail});
+        game.moves.push_back(StoredMove{move.code, static_cast<int16_t>(std::abs(board[to])), move.detail});
     }
     return true;
 }
@@ -268,16 +264,12 @@ bool read_game_to_load(const std::string& text, int game_number, GameToLoad& gam
 // count on; the records of half-moves before it are zero.
 std::vector<int16_t> game_record_of(const GameToLoad& game) {
     const int count = game.first_half_move + static_cast<int>(game.moves.size());
-    std::vector<int16_t> records(2 + 3 * static_cast<size_t>(count > 0 ? count : 0), 0);
-    records[GAME_COUNT - 1] = static_cast<int16_t>(count);
-    records[GAME_START_FLAG - 1] = game.set_up ? START_SET_UP : START_STANDARD;
-    for (size_t i = 0; i < game.moves.size(); ++i) {
-        const int k = game.first_half_move + static_cast<int>(i) + 1;
-        records[3 * k - 1] = game.moves[i].code;
-        records[3 * k] = game.moves[i].piece;
-        records[3 * k + 1] = game.moves[i].detail;
-    }
-    return records;
+    GameRecord record;
+    record.make_room(count > 0 ? count : 0);
+    record.set_count(count);
+    record.set_start(game.set_up);
+    for (size_t i = 0; i < game.moves.size(); ++i) record.set_move(game.first_half_move + static_cast<int>(i) + 1, game.moves[i]);
+    return record.records;
 }
 
 // run_load_command(path, game_number) reads, plays through and stores.

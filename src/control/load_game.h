@@ -6,18 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "files/game_record.h"
+
 // GameToLoad is a game read and played through by the rules, ready to be
 // stored: its start and its half-moves as the game record keeps them.
 struct GameToLoad {
     bool set_up = false;            // it starts from a set-up position (lastpos.tnl)
     std::vector<int16_t> position;  // that position's 228 records when set_up
     int first_half_move = 0;        // half_move_count of the start position
-    struct Move {
-        int16_t code;    // from x 100 + to
-        int16_t piece;   // the piece type on the destination afterwards
-        int16_t detail;  // as generation gave it
-    };
-    std::vector<Move> moves;
+    std::vector<StoredMove> moves;
 };
 
 // read_game_to_load(text, game_number, game, error) reads a one-line FEN (a

@@ -4,16 +4,17 @@
 #include "control/move_entry.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "control/board_cursor.h"
 #include "control/game_load.h"
 #include "control/game_over.h"
 #include "control/notation.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/record_file.h"
 #include "platform/sys_clock.h"
 #include "screen/board.h"
 #include "screen/frame.h"
@@ -106,20 +107,13 @@ void ask_promotion_piece(std::string& text) {
 }  // namespace
 
 // store_game_move(k, code, piece, detail) writes half-move k into the game
-// record: move code, piece type on the destination square and detail in
-// records 3k, 3k + 1 and 3k + 2 first, then the count k in record 1. A
-// program stopped between the writes thus never leaves a count that names a
-// half-move whose records are not yet written, and a count never reaches
-// the file after a write of the game record was refused (a full disk).
+// record, its move first and then the count k; a count never reaches the
+// file after a write of the game record was refused (a full disk).
 void store_game_move(int k, int code, int piece, int detail) {
-    const int records[3] = {3 * k, 3 * k + 1, 3 * k + 2};
-    const int values[3] = {code, piece, detail};
-    for (int n = 0; n < 3; ++n) {
-        record_file::write_int(CH_GAME, records[n], wrap16(values[n]));
-        if (game_record_written != nullptr) game_record_written(records[n]);
-    }
-    write_game_count(wrap16(k));
-    if (game_record_written != nullptr) game_record_written(1);
+    const StoredMove move{wrap16(code), wrap16(piece), wrap16(detail)};
+    std::function<void(int)> after_write;
+    if (game_record_written != nullptr) after_write = game_record_written;
+    store_half_move(wrap16(k), move, after_write);
 }
 
 // play_move_text(text) plays the move of the text on the game: two square

@@ -11,6 +11,7 @@
 
 #include "control/game_load.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/replace_game.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
@@ -25,9 +26,6 @@ namespace {
 // ---- constants ----
 
 constexpr int LINE_WIDTH = 80;  // the longest line of PGN movetext
-// The game record never needs more than its count, start flag and 32767
-// half-moves of three records each.
-constexpr int MOST_GAME_RECORDS = 2 + 3 * 32767;
 
 // ---- functions ----
 
@@ -42,11 +40,6 @@ int read_records(const char* name, int most, std::vector<int16_t>& records, std:
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         records.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     return found;
-}
-
-// record(records, n) is record n (from 1), 0 past the end as in the game.
-int record(const std::vector<int16_t>& records, int n) {
-    return n >= 1 && n <= static_cast<int>(records.size()) ? records[n - 1] : 0;
 }
 
 // load_start_position(name, warnings) puts the position file's position on
@@ -129,19 +122,19 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
     // Step 1. The rules of movement, and the game record.
     reset_game_state();
     load_default_evaluation_tables();
-    std::vector<int16_t> moves;
+    GameRecord stored;
     std::string reason;
-    if (read_records(GAME_FILE, MOST_GAME_RECORDS, moves, reason) < 0) {
+    if (read_records(GAME_FILE, MOST_GAME_RECORDS, stored.records, reason) < 0) {
         warnings.push_back(reason == record_file::SYMLINK_REASON ? linked_text(GAME_FILE)
                                                                  : unreadable_text(GAME_FILE, reason));
-        moves.clear();
+        stored.records.clear();
     }
 
     // Step 2. The start position the game record names; the moves of a
     // game whose set-up start is lost are played on no other position.
-    const bool from_editor = record(moves, GAME_START_FLAG) == 1;
+    const bool from_editor = stored.set_up();
     if (!load_start_position(from_editor ? SET_UP_POSITION_FILE : STANDARD_POSITION_FILE, warnings) && from_editor)
-        moves.clear();
+        stored.records.clear();
     game = StoredGame{};
     game.first_half_move = half_move_count;
     game.start_fen = position_fen(0);
@@ -154,14 +147,13 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
     book_node = 0;
     std::vector<std::string> history{position_key()};
     int quiet = 0;
-    const int stored = record(moves, GAME_COUNT);
+    const int count = stored.count();
     std::string damage;
-    const bool count_sound = game_record_count_valid(stored, static_cast<int>(moves.size()), damage);
-    const int whole = (static_cast<int>(moves.size()) - 2) / 3;
-    const int replay_to = count_sound ? stored : std::min(stored, whole);
+    const bool count_sound = game_record_count_valid(count, static_cast<int>(stored.records.size()), damage);
+    const int replay_to = count_sound ? count : std::min(count, stored.whole_half_moves());
     for (int k = half_move_count + 1; k <= replay_to; ++k) {
-        const int code = record(moves, 3 * k);
-        const int detail = record(moves, 3 * k + 2);
+        const int code = stored.move(k).code;
+        const int detail = stored.move(k).detail;
         const int from = code / 100, to = code % 100;
         bool resets = false;
         std::string san;

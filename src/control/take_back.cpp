@@ -11,6 +11,7 @@
 #include "control/notation.h"
 #include "control/game_load.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

@@ -9,6 +9,7 @@
 #include "engine/book.h"
 #include "engine/evaluate.h"
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "platform/sys_clock.h"
 #include "state/game_end.h"
 #include "state/game_state.h"

@@ -15,6 +15,7 @@
 
 #include "files/default_files.h"
 #include "files/earlier_defaults.h"
+#include "files/game_record.h"
 #include "platform/file_system.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
@@ -90,14 +91,6 @@ int16_t record_at(const DefaultFile& file, int index) {
 int16_t read_setting(int record) { return record_file::read_int(CH_SETTINGS, record); }
 
 void write_setting(int record, int16_t value) { record_file::write_int(CH_SETTINGS, record, value); }
-
-void write_game_count(int count) {
-    const auto value = static_cast<int16_t>(count);
-    if (record_file::write_failed(CH_GAME))
-        record_file::hold_int(CH_GAME, GAME_COUNT, value);
-    else
-        record_file::write_int(CH_GAME, GAME_COUNT, value);
-}
 
 int16_t read_book_record(int record) { return record_file::read_int(CH_BOOK, record); }
 
@@ -608,7 +601,7 @@ void open_data_files() {
     open_message_file(language);
 
     // Step 3. The files that stay open for the whole run.
-    open_data_file(CH_GAME, GAME_FILE, 2);
+    open_game_record();
     open_table_file(CH_LEVELS, LEVEL_FILE);
     check_level_table();
     open_table_file(CH_COORDINATES, COORDINATE_FILE);
@@ -670,25 +663,6 @@ void read_play_settings() {
     mended_settings.clear();
 }
 
-// game_record_count_valid(count, reason) tells whether the game record's
-// count names half-moves that the file holds; false with a reason.
-bool game_record_count_valid(int count, std::string& reason) {
-    return game_record_count_valid(count, record_file::record_count(CH_GAME), reason);
-}
-
-bool game_record_count_valid(int count, int records, std::string& reason) {
-    if (count < 0) {
-        reason = "its count of half-moves is " + std::to_string(count);
-        return false;
-    }
-    if (count > 0 && 3 * count + 2 > records) {
-        reason = "its count of " + std::to_string(count) + " half-moves runs past its " +
-                 std::to_string(records) + " records";
-        return false;
-    }
-    return true;
-}
-
 // keep_damaged_game_record(reason) reports the game record as damaged and
 // keeps a copy of it beside it, aktuagam.tnl.damaged (or .damaged2, ... when
 // an older, different copy has that name; an identical copy is not made
@@ -697,12 +671,7 @@ bool game_record_count_valid(int count, int records, std::string& reason) {
 // keep_game_record_copy() keeps a copy of the game record beside it and
 // tells where ("a copy is kept as aktuagam.tnl.damaged").
 std::string keep_game_record_copy() {
-    std::string bytes;
-    for (int record = 1; record <= record_file::record_count(CH_GAME); ++record) {
-        const auto bits = static_cast<uint16_t>(record_file::read_int(CH_GAME, record));
-        bytes.push_back(static_cast<char>(bits & 0xFF));
-        bytes.push_back(static_cast<char>(bits >> 8));
-    }
+    const std::string bytes = game_record_bytes();
     // A name is free when nothing stands there, not even a link; a copy
     // is made new under it and never written through an existing name.
     std::string copy, where;
@@ -757,14 +726,6 @@ GameRecordFault take_game_record_fault(int& kept) {
     game_fault = GameRecordFault::none;
     game_fault_kept = 0;
     return fault;
-}
-
-// stored_game_is_set_up() reads the start flag of the game record file as
-// it is on the disk.
-bool stored_game_is_set_up() {
-    std::string bytes;
-    if (!record_file::read_regular_file(GAME_FILE, bytes) || bytes.size() < 4) return false;
-    return static_cast<uint8_t>(bytes[2]) == 1 && bytes[3] == 0;
 }
 
 std::string damaged_game_text(const std::string& reason, int kept) {

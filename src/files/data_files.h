@@ -42,14 +42,6 @@ constexpr int SET_LANGUAGE = 7;
 constexpr int SET_WHITE_CLOCK = 8;
 constexpr int SET_BLACK_CLOCK = 9;
 
-// Records of the game record file: half-move k lies in records 3k (move
-// code), 3k + 1 (piece type on the destination) and 3k + 2 (detail).
-constexpr int GAME_COUNT = 1;       // half-moves stored
-constexpr int GAME_START_FLAG = 2;  // 1: the game started from lastpos.tnl
-// The last half-move the game record can hold: its three records end at
-// 3k + 2, which must stay a 16-bit record number.
-constexpr int GAME_LAST_HALF_MOVE = (32767 - 2) / 3;  // 10921
-
 // Record counts of the data files the program reads as a whole.
 constexpr int EVALUATION_RECORDS = 321;  // oceneni.tnl
 constexpr int POSITION_RECORDS = 228;    // zaklpos.tnl and lastpos.tnl
@@ -94,13 +86,6 @@ constexpr int16_t FALLBACK_LANGUAGE = 2;  // English
 // read_setting(record) and write_setting(record, value) on the settings file.
 int16_t read_setting(int record);
 void write_setting(int record, int16_t value);
-
-// write_game_count(count) sets the game record's count of half-moves
-// (record 1). It reaches the file only while the file has taken every write
-// since it was opened: once it refused one (a full disk), the file keeps
-// the count of the half-moves it holds whole, and the new count is kept in
-// memory only, for take-back and the move list.
-void write_game_count(int count);
 
 // read_book_record(record) and read_level_record(record) read one record of
 // the opening book and of the level table (0 past the end of the file).
@@ -208,12 +193,6 @@ void open_data_files();
 // its default and written back.
 void read_play_settings();
 
-// game_record_count_valid(count, reason) tells whether the game record's
-// count of half-moves fits the file (0 or more, its records all there);
-// with records, whether it fits a record of that many records.
-bool game_record_count_valid(int count, std::string& reason);
-bool game_record_count_valid(int count, int records, std::string& reason);
-
 // damaged_game_text(reason, kept) is what is said of a damaged game record
 // of which the game keeps the first kept half-moves: "aktuagam.tnl is
 // damaged (reason); the game keeps the first 3 half-moves".
@@ -243,10 +222,6 @@ enum class GameRecordFault {
 // take_game_record_fault(kept) hands over the fault noted since the last
 // call (and forgets it), with the half-moves kept.
 GameRecordFault take_game_record_fault(int& kept);
-
-// stored_game_is_set_up() tells whether the game record on the disk says
-// its game starts from lastpos.tnl (start flag 1).
-bool stored_game_is_set_up();
 
 // note_damaged_file(name, reason) reports a damaged data file on standard
 // error at once and keeps its name until take_damaged_files() hands the

@@ -19,6 +19,7 @@
 
 #include "files/data_files.h"
 #include "files/default_files.h"
+#include "files/game_record.h"
 #include "platform/file_system.h"
 #include "platform/record_file.h"
 
@@ -47,7 +48,7 @@ struct Journal {
 
 // ---- functions ----
 
-// encode(records) is the bytes of the records, low byte first.
+// encode(record.records) is the bytes of the records, low byte first.
 std::string encode(const std::vector<int16_t>& records) {
     std::string bytes;
     bytes.reserve(2 * records.size());
@@ -157,7 +158,7 @@ void carry_out(const Journal& journal) {
     record_file::sync_folder();
 
     // Step 2. The channel of the game record reads the new file.
-    if (record_file::is_open(CH_GAME)) record_file::open(CH_GAME, GAME_FILE, 2);
+    reopen_game_record();
 
     // Step 3. The clocks, then the journal has been carried out.
     write_clocks(journal);
@@ -181,9 +182,8 @@ std::vector<std::string> left_over_targets() {
 // carries it out.
 bool replace_game(const NewGame& game, std::string& reason) {
     // Step 1. The new game record, its start flag set from its start.
-    std::vector<int16_t> records = game.records;
-    if (records.size() < GAME_START_FLAG) records.resize(GAME_START_FLAG, 0);
-    records[GAME_START_FLAG - 1] = game.from_set_up ? 1 : 0;
+    GameRecord record{game.records};
+    record.set_start(game.from_set_up);
 
     // Step 2. A link where a data file should be is not replaced (nor
     // followed): it is named, and the stored game stays.
@@ -215,7 +215,7 @@ bool replace_game(const NewGame& game, std::string& reason) {
             return give_up("");
         journal.renames.push_back(Rename{made, SET_UP_POSITION_FILE});
     }
-    if (!record_file::write_new_file(GAME_FILE, encode(records), made, reason, true)) return give_up("");
+    if (!record_file::write_new_file(GAME_FILE, encode(record.records), made, reason, true)) return give_up("");
     journal.renames.push_back(Rename{made, GAME_FILE});
 
     // Step 4. The journal, and the commit: its rename to its own name.

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "files/data_files.h"
+#include "files/game_record.h"
 #include "files/messages.h"
 #include "platform/console.h"
-#include "platform/record_file.h"
 #include "screen/layout.h"
 #include "screen/panel.h"
 #include "state/game_state.h"
@@ -65,11 +65,11 @@ char letter_of(int type) { return (type >= 0 && type <= KING) ? piece_letter[typ
 // a promotion piece.
 std::string half_move_text(int k) {
     // Step 1. The move code, the piece on the destination and the detail.
-    int code = record_file::read_int(CH_GAME, 3 * k);
-    int from = code / 100;
-    int to = code % 100;
-    int piece = record_file::read_int(CH_GAME, 3 * k + 1);
-    int detail = record_file::read_int(CH_GAME, 3 * k + 2);
+    const StoredMove move = read_stored_move(k);
+    int from = move.code / 100;
+    int to = move.code % 100;
+    int piece = move.piece;
+    int detail = move.detail;
 
     // Step 2. Promotion and capture types of a positive detail.
     int promoted = 0;
