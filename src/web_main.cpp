@@ -9,7 +9,7 @@
 #include "control/startup.h"
 #include "control/analysis.h"
 #include "engine/search.h"
-#include "platform/web_presenter.h"
+#include "platform/presenters/web_presenter.h"
 
 namespace {
 

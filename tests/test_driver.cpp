@@ -20,7 +20,7 @@
 #include "files/game_record.h"
 #include "chess_support.h"
 #include "platform/keyboard.h"
-#include "platform/presenter.h"
+#include "platform/png.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
 #include "platform/sys_clock.h"
@@ -396,7 +396,7 @@ TEST_F(DriverTest, PanelWhileThinkingShowsDepthBestScoreAndLine) {
             if (rows.empty() && ply_first_move[1] > 0 && i == 5 && search_nodes > 100) {
                 for (int r = 19; r <= 27; ++r) rows.push_back(screen_reader::text(r, 55, 79));
                 // SHOT_DIR=folder keeps a picture of the screen to look at.
-                if (const char* folder = std::getenv("SHOT_DIR")) presenter::write_png(std::string(folder) + "/thinking.png");
+                if (const char* folder = std::getenv("SHOT_DIR")) png::write_png(std::string(folder) + "/thinking.png");
             }
         }
         void new_best(int i, int v) override { game->new_best(i, v); }

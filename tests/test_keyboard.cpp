@@ -197,9 +197,9 @@ TEST_F(Keyboard, WaitAtTheStartIsLetGoByTheFirstPrompt) {
 
 TEST_F(Keyboard, WaitWhileTheProgramNeverIdlesIsLetGoAfterTenMinutesInsteadOfHanging) {
     start("<wait>A");
-    sys_clock::wait_or_key(599);
+    keyboard::wait_or_key(599);
     EXPECT_FALSE(keyboard::key_waiting());
-    sys_clock::wait_or_key(2);
+    keyboard::wait_or_key(2);
     EXPECT_EQ(next_key(), 'A');
 }
 
@@ -207,10 +207,10 @@ TEST_F(Keyboard, SleepLetsItsTimePassBeforeTheNextKey) {
     start("A<sleep:5>B");
     EXPECT_EQ(next_key(), 'A');
     const double typed = sys_clock::elapsed();
-    sys_clock::wait_or_key(2);  // the sleep is longer: the whole wait passes
+    keyboard::wait_or_key(2);  // the sleep is longer: the whole wait passes
     EXPECT_NEAR(sys_clock::elapsed() - typed, 2.0, 0.05);
     EXPECT_FALSE(keyboard::key_waiting());
-    sys_clock::wait_or_key(60);  // ends when the sleep does
+    keyboard::wait_or_key(60);  // ends when the sleep does
     EXPECT_NEAR(sys_clock::elapsed() - typed, 5.0, 0.05);
     EXPECT_TRUE(keyboard::key_waiting());
     EXPECT_EQ(keyboard::poll(), 'B');
@@ -239,7 +239,7 @@ TEST_F(Keyboard, UsedUpScriptEndsEveryWaitWithTheContextsEndKey) {
     EXPECT_TRUE(keyboard::key_waiting());
     EXPECT_EQ(keyboard::read_line(), "");
     const double before = sys_clock::elapsed();
-    sys_clock::wait_or_key(10);  // a wait with an end key about ends at once
+    keyboard::wait_or_key(10);  // a wait with an end key about ends at once
     EXPECT_LT(sys_clock::elapsed() - before, 0.01);
 }
 
@@ -309,27 +309,27 @@ TEST_F(Keyboard, ReadLineWithNoSourceOfKeysGivesUp) {
 TEST_F(Keyboard, VirtualWaitPassesAtOnceAndEndsEarlyOnAWaitingKey) {
     const double before = sys_clock::elapsed();
     const float day_before = sys_clock::seconds_since_midnight();
-    sys_clock::wait_or_key(10);
+    keyboard::wait_or_key(10);
     EXPECT_NEAR(sys_clock::elapsed() - before, 10.0, 0.05);
     const float day_after = sys_clock::seconds_since_midnight();
     EXPECT_NEAR(std::fmod(day_after - day_before + 86400.0, 86400.0), 10.0, 0.05);
 
     keyboard::push('K');
     const double with_key = sys_clock::elapsed();
-    sys_clock::wait_or_key(10);
+    keyboard::wait_or_key(10);
     EXPECT_LT(sys_clock::elapsed() - with_key, 0.01);
     EXPECT_EQ(keyboard::poll(), 'K');  // the key was not consumed
 
     const double odd = sys_clock::elapsed();
-    sys_clock::wait_or_key(-5);  // nonsense waits take no time
-    sys_clock::wait_or_key(std::nan(""));
+    keyboard::wait_or_key(-5);  // nonsense waits take no time
+    keyboard::wait_or_key(std::nan(""));
     EXPECT_LT(sys_clock::elapsed() - odd, 0.01);
 }
 
 TEST_F(Keyboard, ClockWrapsAtMidnight) {
     sys_clock::set_time_of_day(86399.5);
     EXPECT_NEAR(sys_clock::seconds_since_midnight(), 86399.5, 0.05);
-    sys_clock::wait_or_key(1.0);
+    keyboard::wait_or_key(1.0);
     EXPECT_NEAR(sys_clock::seconds_since_midnight(), 0.5, 0.05);
     sys_clock::set_time_of_day(43200);
     EXPECT_NEAR(sys_clock::seconds_since_midnight(), 43200, 0.05);

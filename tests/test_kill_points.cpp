@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "platform/presenter.h"
+#include "platform/presenters/headless_runner.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"

@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/presenter.h"
+#include "platform/png.h"
 #include "platform/printer.h"
 #include "platform/random.h"
 #include "platform/sys_clock.h"
@@ -110,7 +110,7 @@ TEST(Png, FramebufferIsWrittenInPaletteColours) {
     console::pset(0, 0, 15);
     console::pset(639, 0, 12);
     console::pset(320, 479, 1);
-    ASSERT_TRUE(presenter::write_png("screen.png"));
+    ASSERT_TRUE(png::write_png("screen.png"));
     unsigned width = 0, height = 0;
     std::vector<unsigned char> rgb;
     ASSERT_TRUE(read_png("screen.png", width, height, rgb));
@@ -124,7 +124,7 @@ TEST(Png, FramebufferIsWrittenInPaletteColours) {
     EXPECT_EQ(at(639, 0), 0xFF5555);
     EXPECT_EQ(at(320, 479), 0x0000AA);
     EXPECT_EQ(at(1, 1), 0x000000);
-    EXPECT_FALSE(presenter::write_png("no-such-folder/screen.png"));
+    EXPECT_FALSE(png::write_png("no-such-folder/screen.png"));
 }
 
 // ---- the headless runner ----

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "platform/web_keys.h"
+#include "platform/presenters/web_keys.h"
 
 namespace {
 

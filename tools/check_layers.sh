@@ -29,5 +29,14 @@ allow screen   'state/|files/|screen/|platform/'
 # engine for other programs and may include control/; control/ never
 # includes uci/.
 allow control  'state/|engine/|files/|screen/|platform/|control/'
+# The presenters (platform/presenters/) sit on top of the platform layer:
+# only they and the program's fronts (main.cpp, web_main.cpp) include them.
+hits=$(grep -rnE '#include "platform/presenters/' src --exclude-dir=presenters |
+       grep -vE '^src/(main|web_main)\.cpp:' || true)
+if [ -n "$hits" ]; then
+    echo "layer check: only the presenters and the program's fronts include platform/presenters/:"
+    echo "$hits"
+    layers_ok=0
+fi
 [ "$layers_ok" = 1 ] || exit 1
 echo "layer check: every folder includes only itself and the folders below it"

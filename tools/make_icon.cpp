@@ -18,7 +18,7 @@
 
 #include "files/data_files.h"
 #include "platform/console.h"
-#include "platform/presenter.h"
+#include "platform/png.h"
 #include "screen/board.h"
 #include "state/game_state.h"
 
@@ -100,7 +100,7 @@ Image resample(const Image& source, int size) {
 bool write_png(const std::string& path, const Image& image) {
     std::vector<uint8_t> bytes;
     for (double value : image.rgb) bytes.push_back(static_cast<uint8_t>(value + 0.5));
-    return presenter::write_rgb_png(path, image.size, image.size, bytes);
+    return png::write_rgb_png(path, image.size, image.size, bytes);
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ add_custom_command(
   DEPENDS ${HOST_DIR}/make_data ${DATA_SOURCES}
   VERBATIM)
 
-# ---- the program: the same core, the page's presenter instead of the
-# window's files (sdl_*) and the PNG writer ----
+# ---- the program: the same core (without libpng, so it writes no PNG
+# files) and the page's presenter with its key table ----
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   src/state/*.cpp src/engine/*.cpp src/files/*.cpp src/control/*.cpp src/screen/*.cpp src/platform/*.cpp
   src/uci/*.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "/src/platform/(sdl_[^/]*|png)\\.cpp$")
 list(FILTER WEB_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
-add_executable(tarnolis ${WEB_SOURCES} src/web_main.cpp
+set(WEB_PRESENTER_SOURCES src/platform/presenters/web_presenter.cpp src/platform/presenters/web_keys.cpp)
+add_executable(tarnolis ${WEB_SOURCES} ${WEB_PRESENTER_SOURCES} src/web_main.cpp
   ${CMAKE_BINARY_DIR}/generated/font_data.cpp
   ${CMAKE_BINARY_DIR}/generated/default_files.cpp)
 target_include_directories(tarnolis PRIVATE src)

@@ -9,8 +9,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/keyboard.h"
-#include "platform/presenter.h"
+#include "platform/key_codes.h"
+#include "platform/png.h"
 #include "platform/sys_clock.h"
 
 namespace key_script {
@@ -267,7 +267,7 @@ void program_idle() {
     while (playing && head < steps.size()) {
         const Item& item = steps[head];
         if (item.kind == Item::Kind::shot) {
-            if (!presenter::write_png(item.path))
+            if (!png::write_png(item.path))
                 std::fprintf(stderr, "tarnolis: key script line %d: cannot write the picture %s\n", item.line,
                              item.path.c_str());
         } else if (item.kind != Item::Kind::wait) {

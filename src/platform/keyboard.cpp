@@ -180,7 +180,7 @@ void await_key() {
         if (sys_clock::real_time() && presenter::window_active()) {
             presenter::wait_events(presenter::NO_TIME_LIMIT);
         } else {
-            sys_clock::wait_or_key(0.05);
+            wait_or_key(0.05);
         }
     }
 }
@@ -211,8 +211,8 @@ void reset() {
     current_context = Context::other;
 }
 
-// wait_for_key(seconds) waits up to the time for a key without taking it.
-void wait_for_key(double seconds) {
+// wait_or_key(seconds) waits up to the time for a key without taking it.
+void wait_or_key(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
     bool is_end = false;
     if (next_key(false, is_end) != 0) return;
@@ -266,7 +266,7 @@ std::string read_line(int last_column) {
             if (sys_clock::real_time() && presenter::window_active()) {
                 presenter::wait_events(presenter::NO_TIME_LIMIT);
             } else {
-                wait_for_key(0.02);
+                wait_or_key(0.02);
             }
             continue;
         }

@@ -1,45 +1,12 @@
-// The keyboard: key codes as the command loop knows them, polled without
-// waiting, and line input with echo.
-//
-// Key codes: 0 no key; 1..255 the character of an ordinary key, a letter in
-// the case it was typed (Ctrl+A..Ctrl+Z are 1..26, Backspace 8, Tab 9,
-// Enter 13, Esc 27); 255 + scan code for an extended key (constants below).
-// Where the program takes letters as capitals (the command loop's keys, the
-// promotion piece, the answers to questions), it turns them itself; an
-// answer is echoed as typed.
+// The keyboard: keys polled without waiting, the wait for a key, and line
+// input with echo. The key codes it gives are in key_codes.h.
 #pragma once
 
 #include <string>
 
+#include "platform/key_codes.h"
+
 namespace keyboard {
-
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_TAB = 9;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_F1 = 314;  // F1..F10 = 314..323
-constexpr int KEY_F10 = 323;
-constexpr int KEY_HOME = 326;
-constexpr int KEY_UP = 327;
-constexpr int KEY_PGUP = 328;
-constexpr int KEY_LEFT = 330;
-constexpr int KEY_RIGHT = 332;
-constexpr int KEY_END = 334;
-constexpr int KEY_DOWN = 335;
-constexpr int KEY_PGDN = 336;
-constexpr int KEY_INS = 337;
-constexpr int KEY_DEL = 338;
-constexpr int ctrl(char letter) { return letter - 'A' + 1; }
-
-// A mouse click on the picture is one code of its own, far above the keys:
-// KEY_CLICK + 640 x y + x, x and y in framebuffer pixels (0..639, 0..479).
-constexpr int KEY_CLICK = 1 << 20;
-constexpr int CLICK_WIDTH = 640;
-constexpr int CLICK_HEIGHT = 480;
-constexpr int click_code(int x, int y) { return KEY_CLICK + CLICK_WIDTH * y + x; }
-constexpr bool is_click(int code) { return code >= KEY_CLICK && code < KEY_CLICK + CLICK_WIDTH * CLICK_HEIGHT; }
-constexpr int click_x(int code) { return (code - KEY_CLICK) % CLICK_WIDTH; }
-constexpr int click_y(int code) { return (code - KEY_CLICK) / CLICK_WIDTH; }
 
 // Where the program waits for keys. The command prompt, the position editor
 // and a question (an answer, a page, the promotion piece) are key loops: an
@@ -108,9 +75,10 @@ void discard_all();
 // (tests; a running key script is left alone).
 void reset();
 
-// wait_for_key(seconds) is the wait behind sys_clock::wait_or_key: up to the
-// given time, ending early when a key is waiting, without consuming it.
-void wait_for_key(double seconds);
+// wait_or_key(seconds) waits up to the given time and ends early when a
+// key is waiting; the key is not consumed. A wait that is negative or not a
+// number takes no time.
+void wait_or_key(double seconds);
 
 // await_key() is the program's wait for a key: a question's key loop that
 // waits, however long, until a key is waiting and leaves it for the caller;

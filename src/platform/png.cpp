@@ -1,15 +1,20 @@
-// The framebuffer as a PNG image (8-bit RGB), written with libpng.
+// The framebuffer as a PNG image (8-bit RGB), written with libpng. A build
+// without libpng (the web page) gets writers that refuse.
+#include "platform/png.h"
+
+#ifdef TARNOLIS_HAVE_LIBPNG
 #include <png.h>
 
 #include <csetjmp>
+#endif
 #include <cstdio>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/presenter.h"
 
-namespace presenter {
+namespace png {
+
+#ifdef TARNOLIS_HAVE_LIBPNG
 
 // ---- prototypes ----
 
@@ -22,26 +27,26 @@ bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb);
 // encode(file, width, height, rgb) writes the RGB rows into the open file;
 // false when libpng reports a failure.
 bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!writer) return false;
+    png_infop info = png_create_info_struct(writer);
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        png_destroy_write_struct(&writer, nullptr);
         return false;
     }
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[y] = &rgb[static_cast<size_t>(y) * width * 3];
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    if (setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_init_io(writer, file);
+    png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    png_write_info(writer, info);
+    png_write_image(writer, rows.data());
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
     return true;
 }
 
@@ -56,6 +61,13 @@ bool write_rgb_png(const std::string& path, int width, int height, std::vector<u
     const bool closed = std::fclose(file) == 0;
     return encoded && closed;
 }
+
+#else
+
+// Without libpng no picture file is written.
+bool write_rgb_png(const std::string&, int, int, std::vector<uint8_t>&) { return false; }
+
+#endif
 
 // write_png(path) turns the palette indices into RGB and writes the image.
 bool write_png(const std::string& path) {
@@ -72,4 +84,4 @@ bool write_png(const std::string& path) {
     return write_rgb_png(path, console::WIDTH, console::HEIGHT, pixels);
 }
 
-}  // namespace presenter
+}  // namespace png

@@ -1,11 +1,9 @@
-// The system clock: the local time of day, real or virtual, and the wait
-// for a key.
+// The system clock: the local time of day, real or virtual.
 #include "platform/sys_clock.h"
 
 #include <chrono>
 #include <cmath>
 
-#include "platform/keyboard.h"
 #include "platform/local_time.h"
 
 namespace sys_clock {
@@ -52,9 +50,6 @@ float seconds_since_midnight() {
     if (reading >= static_cast<float>(SECONDS_PER_DAY)) reading = 0.0f;
     return reading;
 }
-
-// wait_or_key(seconds) is the keyboard's timed wait.
-void wait_or_key(double seconds) { keyboard::wait_for_key(seconds); }
 
 // use_real_time(real) switches the clock; virtual time carries on from the
 // real reading.

@@ -1,4 +1,5 @@
-// The system clock and timed waits.
+// The system clock. (The wait that a key ends early is the keyboard's:
+// keyboard::wait_or_key.)
 //
 // The clock runs in one of two ways. Real time (the window): the local time
 // of day and real waits. Virtual time (the default, used by the headless
@@ -15,10 +16,6 @@ constexpr float DAY_SECONDS = 86400.0f;
 // seconds_since_midnight() is the local time of day in seconds; like a real
 // clock it goes back to 0 at midnight.
 float seconds_since_midnight();
-
-// wait_or_key(seconds) waits up to the given time and ends early when a key
-// is waiting; the key is not consumed.
-void wait_or_key(double seconds);
 
 // use_real_time(real) chooses real time (true) or virtual time (false).
 void use_real_time(bool real);

@@ -10,7 +10,6 @@
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/sys_clock.h"
 #include "platform/tone.h"
 #include "screen/layout.h"
 #include "screen/move_list.h"
@@ -198,9 +197,9 @@ void signal_error() {
     for (int flash = 0; flash < 3; ++flash) {
         print_at(PROMPT_ROW, TEXT_COLUMN, std::string(15, ' '));
         tone::play(ERROR_TONE_HZ, ERROR_TONE_SECONDS);
-        sys_clock::wait_or_key(1.0);
+        keyboard::wait_or_key(1.0);
         message_at(PROMPT_ROW, TEXT_COLUMN, ERROR_MESSAGE);
-        sys_clock::wait_or_key(1.0);
+        keyboard::wait_or_key(1.0);
     }
 
     // Step 3. Back to the resting colour.

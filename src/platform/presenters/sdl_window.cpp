@@ -34,6 +34,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
+#include "platform/presenters/window.h"
 
 namespace presenter {
 

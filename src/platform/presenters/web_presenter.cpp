@@ -14,8 +14,8 @@
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
-#include "platform/web_keys.h"
-#include "platform/web_presenter.h"
+#include "platform/presenters/web_keys.h"
+#include "platform/presenters/web_presenter.h"
 
 // ---- the page's side ----
 
@@ -220,9 +220,5 @@ void start_web() {
 
 // web_turn() is a refresh without the keyboard: a long search calls it.
 void web_turn() { page_refresh(); }
-
-// write_png(path): the page has no screenshots of its own (the canvas is
-// the picture); nothing is written.
-bool write_png(const std::string&) { return false; }
 
 }  // namespace presenter

@@ -1,7 +1,7 @@
 // The browser's key names turned into the program's key codes.
-#include "platform/web_keys.h"
+#include "platform/presenters/web_keys.h"
 
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 namespace web_keys {
 
