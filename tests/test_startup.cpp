@@ -501,8 +501,8 @@ TEST_F(StartupTest, PlaySettingsOutsideTheirRangeGetTheirDefaults) {
         {SET_LEVEL, 106, 1, 106, 7, 6},   {SET_LEVEL, 28, 1, 28, 7, 6},     {SET_LEVEL, 26, 1, 7, 7, 6},
         {SET_LEVEL, 0, 1, 7, 7, 6},       {SET_LEVEL, 109, 1, 7, 7, 6},     {SET_COLOUR_A, 15, 1, 7, 15, 6},
         {SET_COLOUR_A, 8, 1, 7, 7, 6},    {SET_COLOUR_A, 16, 1, 7, 7, 6},   {SET_COLOUR_A, 1, 1, 7, 7, 6},
-        {SET_COLOUR_A, 6, 1, 7, 7, 6},    {SET_COLOUR_B, 15, 1, 7, 7, 6},   {SET_COLOUR_B, 14, 1, 7, 7, 14},
-        {SET_COLOUR_B, 0, 1, 7, 7, 6},
+        {SET_COLOUR_A, 6, 1, 7, 6, 6},    {SET_COLOUR_B, 15, 1, 7, 7, 15},  {SET_COLOUR_B, 14, 1, 7, 7, 14},
+        {SET_COLOUR_B, 0, 1, 7, 7, 6},    {SET_COLOUR_B, 1, 1, 7, 7, 6},    {SET_COLOUR_B, 8, 1, 7, 7, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("record " + std::to_string(c.record) + " = " + std::to_string(c.value));
@@ -636,6 +636,36 @@ TEST(FirstStart, WritesEveryDataFileAndTheScreenshot) {
     EXPECT_GE(file_size("aktuagam.tnl"), 4);
     EXPECT_GT(file_size("tarnolis.teo"), 0);
     EXPECT_EQ(read_file("out.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(FirstStart, SquareColoursTheBoardCanDrawAreKeptAsTheFileSaysThem) {
+    // Equal colours and a dark colour of 15 are drawn; the grid's colour 8
+    // and the outline's 0 are not square colours and are put right.
+    struct Case {
+        int light, dark;
+        int shown_light, shown_dark;
+        bool named;  // the file is named as damaged
+    };
+    const Case cases[] = {
+        {13, 13, 13, 13, false}, {7, 15, 7, 15, false}, {15, 2, 15, 2, false},
+        {8, 6, 7, 6, true},      {7, 0, 7, 6, true},    {16, 6, 7, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.light) + "/" + std::to_string(c.dark));
+        TempDir dir;
+        write_file("tarnolis.ini", encode_records({0, static_cast<int16_t>(c.light), static_cast<int16_t>(c.dark), 7, 0, 1, 2, 0, 0}));
+        write_file("keys.txt", "<wait>");
+        const RunResult run = run_tarnolis({.args = words("--headless --keys keys.txt --screenshot out.png")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("tarnolis.ini is damaged") != std::string::npos, c.named) << run.err;
+        const std::vector<int> settings = records("tarnolis.ini");
+        EXPECT_EQ(settings[2], c.shown_light);
+        EXPECT_EQ(settings[3], c.shown_dark);
+        // The empty squares b3 (light) and a3 (dark), at their centres.
+        ASSERT_TRUE(load_screenshot("out.png"));
+        EXPECT_EQ(console::framebuffer[328][92], c.shown_light);
+        EXPECT_EQ(console::framebuffer[328][44], c.shown_dark);
+    }
 }
 
 // A game that started from a set-up position whose lastpos.tnl is lost

@@ -627,14 +627,14 @@ void read_play_settings() {
         write_setting(SET_LEVEL, level);
     }
 
-    // Step 3. The square colours are palette entries, and must differ from
-    // the grid (8), the outlines (0) and the cursor hatch (1) and from each
-    // other, as the colour commands keep them.
-    int a = read_setting(SET_COLOUR_A);
-    int b = read_setting(SET_COLOUR_B);
-    bool a_ok = a >= 2 && a <= 15 && a != 8;
-    bool b_ok = b >= 2 && b <= 14 && b != 8;
-    if (!a_ok || !b_ok || a == b) {
+    // Step 3. The square colours are palette entries that the board's flood
+    // fill can draw: not the outlines (0), the cursor hatch (1) nor the
+    // grid (8), which bound the fill. Two equal colours, or a dark colour
+    // the commands would not choose, are drawn as the file says.
+    const int a = read_setting(SET_COLOUR_A);
+    const int b = read_setting(SET_COLOUR_B);
+    auto drawable = [](int colour) { return colour >= 2 && colour <= 15 && colour != 8; };
+    if (!drawable(a) || !drawable(b)) {
         mended_settings.push_back("the square colours are " + std::to_string(a) + " and " + std::to_string(b));
         write_setting(SET_COLOUR_A, built_in_record(SETTINGS_FILE, SET_COLOUR_A));
         write_setting(SET_COLOUR_B, built_in_record(SETTINGS_FILE, SET_COLOUR_B));
