@@ -12,7 +12,7 @@
 #include "state/rules.h"
 #include "state/square.h"
 
-ColourCounts pawn_attacks[120];
+uint64_t pawn_sets[2];
 ColourCounts pawns_on_file[10];
 ColourCounts rooks_on_file[10];
 int16_t pawn_count;
@@ -24,15 +24,89 @@ constexpr int LAZY_MARGIN = 360;     // the lazy exit's margin around the window
 constexpr int LAZY_MATERIAL = 720;   // the lazy exit needs more non-pawn material than this
 constexpr int ENDGAME_MATERIAL = 2920;  // below this the kings and passed pawns play the endgame
 
-// Set by the pawn passes when a pawn slot (8..15) holds a live piece that is
-// no longer a pawn, so the piece scan must look at all 16 entries.
-bool promoted_piece_seen;
+// The tens digit and the file of every cell, looked up rather than divided.
+struct CellDigits {
+    uint8_t tens[BOARD_CELLS];
+    uint8_t file[BOARD_CELLS];
+};
+constexpr CellDigits make_cell_digits() {
+    CellDigits d{};
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) {
+        d.tens[cell] = static_cast<uint8_t>(cell / 10);
+        d.file[cell] = static_cast<uint8_t>(cell % 10);
+    }
+    return d;
+}
+constexpr CellDigits CELL_DIGITS = make_cell_digits();
+
+// Sets of squares, one bit a playing square (a1 bit 0 .. h8 bit 63), for
+// the pawns of a colour. For every cell, the squares from which a pawn of
+// each colour attacks it ([0] white: the cell - 9 and - 11; [1] black: + 9
+// and + 11), and the squares from which an enemy pawn stops a pawn there
+// from being passed: attacks on its own square or on any square of its way
+// up to the sixth rank (white) or down to the third (black).
+struct PawnMasks {
+    uint64_t attackers[2][BOARD_CELLS];
+    uint64_t stoppers[2][BOARD_CELLS];
+};
+constexpr uint64_t square_bit(int cell) {
+    if (cell < 0 || cell >= BOARD_CELLS || cell % 10 == 0 || cell % 10 == 9 || cell / 10 < 2 || cell / 10 > 9)
+        return 0;
+    return uint64_t{1} << (8 * (cell / 10 - 2) + cell % 10 - 1);
+}
+constexpr PawnMasks make_pawn_masks() {
+    PawnMasks m{};
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) {
+        m.attackers[0][cell] = square_bit(cell - 9) | square_bit(cell - 11);
+        m.attackers[1][cell] = square_bit(cell + 9) | square_bit(cell + 11);
+    }
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) {
+        for (int x = cell; x <= 78; x += 10) m.stoppers[0][cell] |= m.attackers[1][x];
+        for (int x = cell; x >= 41; x -= 10) m.stoppers[1][cell] |= m.attackers[0][x];
+    }
+    return m;
+}
+constexpr PawnMasks PAWN_MASKS = make_pawn_masks();
+
+// SQUARE_BITS[cell] is square_bit(cell), looked up.
+struct SquareBits {
+    uint64_t bit[BOARD_CELLS];
+};
+constexpr SquareBits make_square_bits() {
+    SquareBits b{};
+    for (int cell = 0; cell < BOARD_CELLS; ++cell) b.bit[cell] = square_bit(cell);
+    return b;
+}
+constexpr SquareBits SQUARE_BITS = make_square_bits();
+
+// attack_count(pawns, colour, cell) is the number (0..2) of the pawns of
+// the set that attack the cell, colour being the set's ([0] white).
+inline int attack_count(uint64_t pawns, int colour, int cell) {
+    const uint64_t attackers = pawns & PAWN_MASKS.attackers[colour][cell];
+    return (attackers != 0) + ((attackers & (attackers - 1)) != 0);
+}
+
+// What the last count of the pawns and rooks found, so that the passes and
+// the piece scan need not walk the lists again: the squares of the live
+// pawns in the pawn slots (8..15) and the live pieces that are no pawns, of
+// each side ([0] white, [1] black).
+struct LivePieces {
+    int16_t pawn_squares[2][PIECE_SLOTS];
+    int pawns[2];
+    const PieceEntry* pieces[2][PIECE_SLOTS];
+    int piece_count[2];
+    bool promoted;  // a pawn slot holds a live piece that is no pawn
+};
+LivePieces live;
 
 // add16(sum, term) adds the term to a 16-bit sum, keeping it in 16 bits.
 inline void add16(int16_t& sum, int term) { sum = wrap16(sum + term); }
 
 // rank_digit(square) is the square's tens digit: 2 on rank 1 .. 9 on rank 8.
-inline int rank_digit(int square) { return square / 10; }
+inline int rank_digit(int square) { return CELL_DIGITS.tens[square]; }
+
+// cell_file(square) is the square's file, 1..8 (0 and 9 on the border).
+inline int cell_file(int square) { return CELL_DIGITS.file[square]; }
 
 // own(counts, side) is the count of the side's colour.
 inline int16_t own(const ColourCounts& counts, int side) { return side > 0 ? counts.white : counts.black; }
@@ -40,101 +114,108 @@ inline int16_t own(const ColourCounts& counts, int side) { return side > 0 ? cou
 // distance(a, b) is the rank distance plus the file distance of two squares.
 inline int distance(int a, int b) {
     const int ranks = rank_digit(a) - rank_digit(b);
-    const int files = file_of(a) - file_of(b);
+    const int files = cell_file(a) - cell_file(b);
     return (ranks < 0 ? -ranks : ranks) + (files < 0 ? -files : files);
 }
 
-// evaluate_pawns<side>(development) is the pawn pass of one colour, counted
-// positive for that colour. ahead is the step toward the enemy's side,
-// r the pawn's rank counted from its own side (3 on its second rank, 8 on
-// its seventh).
+// pawn_value<side>(s, development, non_pawn) is the value of the side's
+// live pawn on s, good for the side when positive. r is the pawn's rank
+// counted from its own side (3 on its second rank, 8 on its seventh),
+// ahead the step toward the enemy's side.
 template <int side>
-int16_t evaluate_pawns(int development) {
-    const PieceEntry* list = pieces_of(side);
+[[gnu::always_inline]] inline int16_t pawn_value(int s, int development, int non_pawn) {
     const int16_t* table = side > 0 ? white_pawn_table : black_pawn_table;
     const int enemy = -side;
     const int ahead = 10 * side;
-    const int non_pawn = non_pawn_material[ply];
-    int16_t sum = 0;
-    int pawns = 0;
-    bool promoted = false;
-    for (int slot = 8; slot < PIECE_SLOTS; ++slot) {
-        const PieceEntry& entry = list[slot];
-        if (entry.square == NO_SQUARE) continue;
-        if (entry.code != PAWN * side) {
-            promoted = true;
-            continue;
-        }
-        const int s = entry.square;
-        const int r = side > 0 ? rank_digit(s) : 11 - rank_digit(s);
-        const int f = file_of(s);
-        int16_t v = 0;
+    const int r = side > 0 ? rank_digit(s) : 11 - rank_digit(s);
+    const int f = cell_file(s);
+    int16_t v = 0;
 
-        // Step 1. Count the pawn.
-        ++pawns;
+    // Step 2. Base value: the table in the middlegame, with a penalty for
+    // an early advance on the wings; 4 per rank otherwise.
+    if (non_pawn > ENDGAME_MATERIAL) {
+        v = table[s];
+        if (development < 4 && (f <= 2 || f >= 6) && r > 4) add16(v, -15);
+    } else {
+        v = wrap16(4 * r);
+    }
 
-        // Step 2. Base value: the table in the middlegame, with a penalty
-        // for an early advance on the wings; 4 per rank otherwise.
-        if (non_pawn > ENDGAME_MATERIAL) {
-            v = table[s];
-            if (development < 4 && (f <= 2 || f >= 6) && r > 4) add16(v, -15);
+    // Step 3. Isolated and doubled pawns.
+    const int on_file = own(pawns_on_file[f], side);
+    const int c = side > 0 ? 0 : 1;
+    const uint64_t own_pawns = pawn_sets[c];
+    const uint64_t enemy_pawns = pawn_sets[1 - c];
+    if (own(pawns_on_file[f - 1], side) == 0 && own(pawns_on_file[f + 1], side) == 0) {
+        add16(v, -12);
+        if (on_file > 1) add16(v, -20);
+    }
+    if (on_file > 1) add16(v, -12);
+
+    // Step 4. Defended by a pawn; the square ahead covered by one.
+    const bool defended = (own_pawns & PAWN_MASKS.attackers[c][s]) != 0;
+    const bool covered = (own_pawns & PAWN_MASKS.attackers[c][s + ahead]) != 0;
+    if (defended) add16(v, r);
+    if (covered) {
+        add16(v, r);
+        if (r > 4) add16(v, 3);
+    }
+
+    // Step 5. On a file without an enemy pawn: backward, or passed.
+    if (own(pawns_on_file[f], enemy) == 0) {
+        if (!defended && attack_count(own_pawns, c, s + ahead) < attack_count(enemy_pawns, 1 - c, s + ahead)) {
+            add16(v, -20);
+            if (own(rooks_on_file[f], enemy) > 0) add16(v, -10);
         } else {
-            v = wrap16(4 * r);
-        }
-
-        // Step 3. Isolated and doubled pawns.
-        const int on_file = own(pawns_on_file[f], side);
-        if (own(pawns_on_file[f - 1], side) == 0 && own(pawns_on_file[f + 1], side) == 0) {
-            add16(v, -12);
-            if (on_file > 1) add16(v, -20);
-        }
-        if (on_file > 1) add16(v, -12);
-
-        // Step 4. Defended by a pawn; the square ahead covered by one.
-        const bool defended = own(pawn_attacks[s], side) > 0;
-        const bool covered = own(pawn_attacks[s + ahead], side) > 0;
-        if (defended) add16(v, r);
-        if (covered) {
-            add16(v, r);
-            if (r > 4) add16(v, 3);
-        }
-
-        // Step 5. On a file without an enemy pawn: backward, or passed.
-        if (own(pawns_on_file[f], enemy) == 0) {
-            if (!defended && own(pawn_attacks[s + ahead], side) < own(pawn_attacks[s + ahead], enemy)) {
-                add16(v, -20);
-                if (own(rooks_on_file[f], enemy) > 0) add16(v, -10);
-            } else {
-                // Passed when no enemy pawn attacks a square of its way, from
-                // its own square to the enemy's third rank.
-                bool passed = true;
-                if (side > 0) {
-                    for (int x = s; x <= 78 && passed; x += 10) passed = pawn_attacks[x].black == 0;
+            // Passed when no enemy pawn attacks a square of its way, from
+            // its own square to the enemy's third rank.
+            if ((enemy_pawns & PAWN_MASKS.stoppers[c][s]) == 0) {
+                if (non_pawn < ENDGAME_MATERIAL) {
+                    add16(v, 16 * r);
+                    if (own(rooks_on_file[f], side) > 0) add16(v, 4 * r);
+                    if (own(rooks_on_file[f], enemy) > 0) add16(v, -2 * r);
+                    if (non_pawn == 0) add16(v, 8 * r);
+                    if (defended || covered) add16(v, 6 * r);
+                    const int blocker = board[s + ahead] * enemy;
+                    if (blocker >= PAWN && blocker <= KING && !covered) add16(v, -6 * r);
                 } else {
-                    for (int x = s; x >= 41 && passed; x -= 10) passed = pawn_attacks[x].white == 0;
-                }
-                if (passed) {
-                    if (non_pawn < ENDGAME_MATERIAL) {
-                        add16(v, 16 * r);
-                        if (own(rooks_on_file[f], side) > 0) add16(v, 4 * r);
-                        if (own(rooks_on_file[f], enemy) > 0) add16(v, -2 * r);
-                        if (non_pawn == 0) add16(v, 8 * r);
-                        if (defended || covered) add16(v, 6 * r);
-                        const int blocker = board[s + ahead] * enemy;
-                        if (blocker >= PAWN && blocker <= KING && !covered) add16(v, -6 * r);
-                    } else {
-                        add16(v, 8 * r);
-                        if (defended || covered) add16(v, 4 * r);
-                    }
+                    add16(v, 8 * r);
+                    if (defended || covered) add16(v, 4 * r);
                 }
             }
         }
+    }
+    return v;
+}
 
-        // Step 6. Sum the pass.
-        add16(sum, v);
+// evaluate_pawns<side>(development) is the pawn pass of one colour over its
+// list's pawn slots 8..15, counted positive for that colour.
+template <int side>
+int16_t evaluate_pawns(int development) {
+    const PieceEntry* list = pieces_of(side);
+    const int non_pawn = non_pawn_material[ply];
+    int16_t sum = 0;
+    int pawns = 0;
+    for (int slot = 8; slot < PIECE_SLOTS; ++slot) {
+        const PieceEntry& entry = list[slot];
+        if (entry.square == NO_SQUARE || entry.code != PAWN * side) continue;
+        // Step 1. Count the pawn; Step 6. sum the pass.
+        ++pawns;
+        add16(sum, pawn_value<side>(entry.square, development, non_pawn));
     }
     add16(pawn_count, pawns);
-    if (promoted) promoted_piece_seen = true;
+    return sum;
+}
+
+// live_pawns_sum<side>(development) is the same pass over the pawns the
+// last count gathered (the sum of 16-bit terms does not depend on their
+// order).
+template <int side>
+int16_t live_pawns_sum(int development) {
+    const int c = side > 0 ? 0 : 1;
+    const int non_pawn = non_pawn_material[ply];
+    int16_t sum = 0;
+    for (int k = 0; k < live.pawns[c]; ++k) add16(sum, pawn_value<side>(live.pawn_squares[c][k], development, non_pawn));
+    add16(pawn_count, live.pawns[c]);
     return sum;
 }
 
@@ -165,7 +246,7 @@ template <int side>
 void king_middlegame(int16_t& sum, const PieceEntry& king) {
     const PieceEntry* list = pieces_of(side);
     const int s = king.square;
-    const int f = file_of(s);
+    const int f = cell_file(s);
     if (castled[side] == 0 && (king.move_count > 0 || (list[2].move_count > 0 && list[3].move_count > 0)))
         add16(sum, -35 * side);
     add16(sum, -4 * side * square_table[s]);
@@ -204,7 +285,7 @@ void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int d
             }
             break;
         case ROOK: {
-            const int f = file_of(s);
+            const int f = cell_file(s);
             if (side > 0 ? s >= A7 : s <= H2) ++counts.far_rank_rooks[c];
             if (f >= 3 && f <= 5) add16(sum, 4 * side);
             if (own(pawns_on_file[f], -side) == 0) {
@@ -239,17 +320,52 @@ void scan_piece(int16_t& sum, ScanCounts& counts, const PieceEntry& entry, int d
     }
 }
 
-// scan_list<side>(sum, counts, width, development, non_pawn) runs the piece
-// scan over the first width entries of the side's list, skipping captured
-// entries and pawns.
+// scan_live<side>(sum, counts, development, non_pawn) runs the piece scan
+// over the side's live pieces that are no pawns, as the last count
+// gathered them: the entries 0..7, or all 16 when a pawn slot of either
+// list holds a promoted piece (and without one, no entry 8..15 holds a live
+// piece that is no pawn, so the two are the same).
 template <int side>
-void scan_list(int16_t& sum, ScanCounts& counts, int width, int development, int non_pawn) {
+void scan_live(int16_t& sum, ScanCounts& counts, int development, int non_pawn) {
+    const int c = side > 0 ? 0 : 1;
+    for (int k = 0; k < live.piece_count[c]; ++k) scan_piece<side>(sum, counts, *live.pieces[c][k], development, non_pawn);
+}
+
+// count_side<side>() counts one list into the tables and gathers its live
+// pawns and pieces.
+template <int side>
+inline void count_side() {
+    const int c = side > 0 ? 0 : 1;
     const PieceEntry* list = pieces_of(side);
-    for (int slot = 0; slot < width; ++slot) {
+    // Counted in locals and stored once at the end, where the stores into
+    // the tables cannot touch them.
+    int pawns = 0;
+    int pieces = 0;
+    bool promoted = false;
+    uint64_t pawn_set = 0;
+    int16_t* pawn_squares = live.pawn_squares[c];
+    const PieceEntry** piece_entries = live.pieces[c];
+
+#pragma GCC unroll 16
+    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
         const PieceEntry& entry = list[slot];
-        if (entry.square == NO_SQUARE || entry.code == PAWN * side) continue;
-        scan_piece<side>(sum, counts, entry, development, non_pawn);
+        const int s = entry.square;
+        if (s == NO_SQUARE) continue;
+        const int type = entry.code * side;
+        if (type == PAWN) {
+            pawn_set |= SQUARE_BITS.bit[s];
+            add16(side > 0 ? pawns_on_file[cell_file(s)].white : pawns_on_file[cell_file(s)].black, 1);
+            if (slot >= 8) pawn_squares[pawns++] = static_cast<int16_t>(s);
+            continue;
+        }
+        if (type == ROOK) add16(side > 0 ? rooks_on_file[cell_file(s)].white : rooks_on_file[cell_file(s)].black, 1);
+        promoted = promoted || slot >= 8;
+        piece_entries[pieces++] = &entry;
     }
+    pawn_sets[c] = pawn_set;
+    live.pawns[c] = pawns;
+    live.piece_count[c] = pieces;
+    live.promoted = live.promoted || promoted;
 }
 
 }  // namespace
@@ -258,31 +374,11 @@ void scan_list(int16_t& sum, ScanCounts& counts, int width, int development, int
 // live entry of both lists, the cells each pawn attacks, the pawns per file
 // and the rooks per file.
 void count_pawns_and_rooks() {
-    std::memset(pawn_attacks + 21, 0, (98 - 21 + 1) * sizeof pawn_attacks[0]);
+    live.promoted = false;
     std::memset(pawns_on_file, 0, sizeof pawns_on_file);
     std::memset(rooks_on_file, 0, sizeof rooks_on_file);
-    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-        const PieceEntry& entry = white_pieces[slot];
-        if (entry.square == NO_SQUARE) continue;
-        if (entry.code == PAWN) {
-            add16(pawn_attacks[entry.square + 9].white, 1);
-            add16(pawn_attacks[entry.square + 11].white, 1);
-            add16(pawns_on_file[file_of(entry.square)].white, 1);
-        } else if (entry.code == ROOK) {
-            add16(rooks_on_file[file_of(entry.square)].white, 1);
-        }
-    }
-    for (int slot = 0; slot < PIECE_SLOTS; ++slot) {
-        const PieceEntry& entry = black_pieces[slot];
-        if (entry.square == NO_SQUARE) continue;
-        if (entry.code == -PAWN) {
-            add16(pawn_attacks[entry.square - 9].black, 1);
-            add16(pawn_attacks[entry.square - 11].black, 1);
-            add16(pawns_on_file[file_of(entry.square)].black, 1);
-        } else if (entry.code == -ROOK) {
-            add16(rooks_on_file[file_of(entry.square)].black, 1);
-        }
-    }
+    count_side<WHITE>();
+    count_side<BLACK>();
 }
 
 int16_t evaluate_white_pawns(int16_t development) { return evaluate_pawns<WHITE>(development); }
@@ -315,22 +411,20 @@ int16_t evaluate(int16_t alpha, int16_t beta, int16_t side) {
     count_pawns_and_rooks();
     int16_t sum = 0;
     pawn_count = 0;
-    promoted_piece_seen = false;
     ScanCounts counts;
 
     // Step 4. Development of each side.
     const int16_t white_development = development_of(WHITE);
     const int16_t black_development = development_of(BLACK);
 
-    // Step 5. The two pawn passes.
-    add16(sum, evaluate_white_pawns(white_development));
-    add16(sum, -evaluate_black_pawns(black_development));
+    // Step 5. The two pawn passes, over the pawns the count gathered.
+    add16(sum, live_pawns_sum<WHITE>(white_development));
+    add16(sum, -live_pawns_sum<BLACK>(black_development));
 
     // Step 6. The pieces: entries 0..7 of each list, or all 16 when a pawn
     // slot holds a promoted piece; white first, then black.
-    const int width = promoted_piece_seen ? PIECE_SLOTS : 8;
-    scan_list<WHITE>(sum, counts, width, white_development, n);
-    scan_list<BLACK>(sum, counts, width, black_development, n);
+    scan_live<WHITE>(sum, counts, white_development, n);
+    scan_live<BLACK>(sum, counts, black_development, n);
 
     // Step 7. Pawnless material draws: a minor piece or less, exactly two
     // knights' worth, or up to two minors when material is level.

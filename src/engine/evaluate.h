@@ -13,7 +13,7 @@ struct ColourCounts {
 };
 
 // ---- scratch tables, rebuilt by every full evaluation ----
-extern ColourCounts pawn_attacks[120];  // pawns of each colour attacking the cell (cells 21..98 kept)
+extern uint64_t pawn_sets[2];           // squares of the pawns, [0] white, [1] black; bit 8 * (rank - 1) + file - 1
 extern ColourCounts pawns_on_file[10];  // pawns of each colour on files 1..8; files 0 and 9 stay 0
 extern ColourCounts rooks_on_file[10];  // rooks (code +-2) of each colour on files 1..8
 extern int16_t pawn_count;              // pawns of both colours, counted by the two pawn passes
@@ -26,8 +26,9 @@ extern int16_t pawn_count;              // pawns of both colours, counted by the
 // and else material plus the positional sum.
 int16_t evaluate(int16_t alpha, int16_t beta, int16_t side);
 
-// count_pawns_and_rooks() clears and fills pawn_attacks (cells 21..98),
-// pawns_on_file and rooks_on_file from the live entries of both lists.
+// count_pawns_and_rooks() fills pawn_sets, pawns_on_file and rooks_on_file
+// afresh from the live entries of both lists. The pawns attacking a cell
+// are read from pawn_sets.
 void count_pawns_and_rooks();
 
 // evaluate_white_pawns(development) and evaluate_black_pawns(development)
