@@ -75,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Step 3. A move from the book, a move typed, a message shown.
     if (book_node != 0) {
-        set_search_listener(game_search_listener());
+        SearchListenerScope listening(game_search_listener());
         play_book_turn();
-        set_search_listener(nullptr);
     }
     if (!board_is_ok()) std::abort();
     play_move_text(side_to_move > 0 ? "E2E4" : "E7E5");

@@ -19,6 +19,7 @@
 #include "chess_support.h"
 #include "platform/random.h"
 #include "screenshot.h"
+#include "state/hook_scope.h"
 #include "state/square.h"
 
 namespace {
@@ -49,18 +50,16 @@ class BookTest : public chess_test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        set_search_listener(game_search_listener());
-        book_random = fixed_random;
         draws.clear();
         next_draw = 0;
         set_position(START_FEN);
         book_node = 1;
     }
-    void TearDown() override {
-        book_random = random_gen::next;
-        set_search_listener(nullptr);
-        GameTest::TearDown();
-    }
+
+    // The game listens to the book's turn, which draws from the fixed
+    // sequence.
+    SearchListenerScope listening_{game_search_listener()};
+    HookScope<float (*)()> fixed_draws_{book_random, fixed_random};
 
     // choose(r) runs the book's turn of the computer with the random
     // number r: the draw, and the move played and shown by the game.

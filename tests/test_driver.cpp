@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/sys_clock.h"
 #include "screen_reader.h"
 #include "state/game_state.h"
+#include "state/hook_scope.h"
 #include "state/rules.h"
 
 using chess_test::game_record;
@@ -111,17 +113,13 @@ protected:
         ASSERT_TRUE(built_in_records(LEVEL_FILE, levels, LEVEL_RECORDS));
         for (int r = 1; r <= LEVEL_RECORDS; ++r) record_file::write_int(CH_LEVELS, r, levels[r - 1]);
         sys_clock::use_real_time(false);
-        set_search_listener(&notes_);
         play_mode = 1;
         level = A1;
     }
-    void TearDown() override {
-        set_search_listener(nullptr);
-        GameTest::TearDown();
-    }
 
-    // use_game_listener() lets the game's listener show the search.
-    void use_game_listener() { set_search_listener(game_search_listener()); }
+    // use_game_listener() lets the game's listener show the search, for the
+    // rest of the test.
+    void use_game_listener() { game_listening_.emplace(game_search_listener()); }
 
     // row(r) is the side panel's text on row r, columns 55..79.
     std::string row(int r) { return screen_reader::text(r, 55, 79); }
@@ -130,6 +128,8 @@ protected:
     static bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
     Notes notes_;
+    SearchListenerScope listening_{&notes_};
+    std::optional<SearchListenerScope> game_listening_;
 };
 
 // ---- the budget of each level class ----
@@ -403,7 +403,7 @@ TEST_F(DriverTest, PanelWhileThinkingShowsDepthBestScoreAndLine) {
         void move_chosen(int i, int t) override { game->move_chosen(i, t); }
         void move_made(int i) override { game->move_made(i); }
     } peek;
-    set_search_listener(&peek);
+    SearchListenerScope listening(&peek);
     computer_move();
     ASSERT_EQ(peek.rows.size(), 9u);
     EXPECT_EQ(peek.rows[0], "M91          e2-e3       ");
@@ -487,7 +487,7 @@ TEST_F(DriverTest, NoMoveIsShownBeforeAnAutomaticGameIsStopped) {
         void no_move(bool check) override { seen += check ? "checkmate " : "stalemate "; }
         void store_play_mode() override { seen += "mode " + std::to_string(play_mode); }
     } order;
-    set_search_listener(&order);
+    SearchListenerScope listening(&order);
     set_position("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     play_mode = 0;
     computer_move();
@@ -564,7 +564,7 @@ TEST_F(DriverTest, AutomaticPlayGoesOnMoveAfterMoveUntilAKey) {
         void move_made(int i) override { game->move_made(i); }
         void no_move(bool check) override { game->no_move(check); }
     } listener;
-    set_search_listener(&listener);
+    SearchListenerScope listening(&listener);
     set_position(START_FEN);
     level = A1;
     play_mode = 0;
@@ -588,7 +588,7 @@ TEST_F(DriverTest, AutomaticPlayGoesOnMoveAfterMoveUntilAKey) {
 }
 
 TEST_F(DriverTest, BookMoveIsPlayedWithoutASearchAndARefusedOneIsSearched) {
-    book_random = [] { return 0.5f; };  // draws x = 6 (5 rounded to even, + 1)
+    HookScope<float (*)()> draws(book_random, [] { return 0.5f; });  // x = 6 (5 rounded to even, + 1)
     struct Case {
         int code, weight;
         bool searched;
@@ -617,7 +617,6 @@ TEST_F(DriverTest, BookMoveIsPlayedWithoutASearchAndARefusedOneIsSearched) {
             EXPECT_EQ(game_record(3), c.code) << c.what;
         }
     }
-    book_random = random_gen::next;
 }
 
 TEST_F(DriverTest, GameRecordAtItsLastHalfMoveStopsAutomaticPlay) {

@@ -58,7 +58,7 @@ uint64_t nodes_of_search(int depth) {
     commit_ply();
     RootLimits limits;
     limits.depth = static_cast<int16_t>(depth);
-    set_search_listener(nullptr);
+    SearchListenerScope silent(nullptr);
     search_root(limits);
     return search_nodes;
 }

@@ -22,6 +22,7 @@
 #include "files/data_files.h"
 #include "state/fen.h"
 #include "state/game_state.h"
+#include "state/hook_scope.h"
 #include "support.h"
 #include "uci/uci_input.h"
 #include "uci/uci_session.h"
@@ -532,20 +533,23 @@ TEST(SearchPoll, StopsTheSearchAtOnceAndLeavesThePosition) {
     const uint64_t plain_nodes = search_nodes;
     static int polls = 0;
     polls = 0;
-    search_poll = [] { return ++polls < 0; };
-    set_up();
-    const RootResult polled = search_root(limits);
-    EXPECT_EQ(search_nodes, plain_nodes);
-    EXPECT_EQ(polled.score, plain.score);
-    EXPECT_EQ(polls, static_cast<int>(plain_nodes / SEARCH_POLL_NODES));
+    {
+        HookScope<bool (*)()> polling(search_poll, [] { return ++polls < 0; });
+        set_up();
+        const RootResult polled = search_root(limits);
+        EXPECT_EQ(search_nodes, plain_nodes);
+        EXPECT_EQ(polled.score, plain.score);
+        EXPECT_EQ(polls, static_cast<int>(plain_nodes / SEARCH_POLL_NODES));
+    }
 
     // One that stops at its third call: the search ends there, with the
     // move of the last whole iteration, and the position as it was.
     polls = 0;
-    search_poll = [] { return ++polls == 3; };
     limits.depth = DEEPEST_ITERATION;
-    const RootResult stopped = search_root(limits);
-    search_poll = nullptr;
+    const RootResult stopped = [&] {
+        HookScope<bool (*)()> polling(search_poll, [] { return ++polls == 3; });
+        return search_root(limits);
+    }();
     EXPECT_EQ(search_stop, STOP_NOW);
     EXPECT_EQ(search_nodes, 3 * SEARCH_POLL_NODES);
     EXPECT_TRUE(stopped.has_move);

@@ -230,11 +230,13 @@ int run_search_command(const std::vector<std::string>& arguments) {
 
     // Step 2. The search, one line per iteration.
     IterationPrinter printer;
-    set_search_listener(&printer);
-    RootLimits limits;
-    limits.depth = static_cast<int16_t>(depth);
-    const RootResult found = search_root(limits);
-    set_search_listener(nullptr);
+    RootResult found;
+    {
+        SearchListenerScope listening(&printer);
+        RootLimits limits;
+        limits.depth = static_cast<int16_t>(depth);
+        found = search_root(limits);
+    }
 
     // Step 3. The result.
     if (found.has_move) {
@@ -262,7 +264,7 @@ int run_bench_command(const std::string& depth_text) {
             std::fprintf(stderr, "tarnolis bench: bad position \"%s\": %s\n", fen.c_str(), error.c_str());
             return 2;
         }
-        set_search_listener(nullptr);
+        SearchListenerScope silent(nullptr);
         RootLimits limits;
         limits.depth = static_cast<int16_t>(depth);
         const RootResult found = search_root(limits);

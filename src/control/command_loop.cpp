@@ -90,7 +90,7 @@ void show_evaluation() {
 // move is followed by one more turn, which shows the mate or stalemate.
 // Then the cursor marks the destination of the last move of the game.
 void computer_turn() {
-    set_search_listener(game_search_listener());
+    SearchListenerScope listening(game_search_listener());
     for (;;) {
         int before = half_move_count;
         clear_panel_rows(PROMPT_ROW, PROMPT_ROW);

@@ -217,8 +217,12 @@ void play_chosen_move(const RootResult& found, bool announce) {
 
 }  // namespace
 
-// set_search_listener(listener) installs the listener (nullptr: none).
-void set_search_listener(SearchListener* listener) { installed_listener = listener; }
+SearchListenerScope::SearchListenerScope(SearchListener* listener) : saved_(installed_listener) {
+    installed_listener = listener;
+}
+
+SearchListenerScope::~SearchListenerScope() { installed_listener = saved_; }
+
 SearchListener* search_listener() { return installed_listener; }
 
 // time_budget_for_level() is the seconds the move may take, divisions

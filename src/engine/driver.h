@@ -141,11 +141,23 @@ struct RootResult {
 };
 
 
+// A SearchListenerScope installs a listener (nullptr: none) for the
+// searches run while it lives; when it ends, the one installed before it
+// listens again.
+class SearchListenerScope {
+public:
+    explicit SearchListenerScope(SearchListener* listener);
+    ~SearchListenerScope();
+    SearchListenerScope(const SearchListenerScope&) = delete;
+    SearchListenerScope& operator=(const SearchListenerScope&) = delete;
+
+private:
+    SearchListener* saved_;
+};
+
 // ---- functions ----
 
-// set_search_listener(listener) installs the listener for the searches to
-// come (nullptr: none); search_listener() is the one installed.
-void set_search_listener(SearchListener* listener);
+// search_listener() is the listener installed, nullptr when none is.
 SearchListener* search_listener();
 
 // computer_move() is the computer's move: the time budget of the level,

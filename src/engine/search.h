@@ -31,7 +31,7 @@ int pick_next_move();
 // the line of the current ply.
 void update_pv(int index);
 
-// search_poll, when set, is asked once every SEARCH_POLL_NODES nodes of a
+// search_poll, when set (for a scope, with a HookScope), is asked once every SEARCH_POLL_NODES nodes of a
 // search whether to stop at once (a front with a deadline of its own, or
 // input to watch); true sets search_stop to STOP_NOW, every node then
 // returns at once without updating anything, and the root loop ends

@@ -8,6 +8,7 @@
 #include "engine/driver.h"
 #include "engine/search.h"
 #include "state/game_state.h"
+#include "state/hook_scope.h"
 #include "state/rules.h"
 #include "state/square.h"
 #include "uci/uci_moves.h"
@@ -144,37 +145,28 @@ UciAnswer UciSearch::run(bool use_book) {
     UciAnswer answer;
     start_ = std::chrono::steady_clock::now();
 
-    // Step 1. This front listens to the book and the search.
-    SearchListener* saved = search_listener();
-    set_search_listener(this);
-
-    // Step 2. The book, which answers without a search.
-    if (use_book && book_node != 0 && play_book_turn() == BookTurn::played) {
-        set_search_listener(saved);
-        answer.bestmove = book_answer_;
-        answer.from_book = true;
-        return answer;
-    }
-
-    // Step 3. The game's root search.
-    running_search = this;
-    search_poll = poll_running_search;
-    RootLimits limits;
-    limits.depth = static_cast<int16_t>(plan_.depth);
-    limits.timed = false;
-    limits.stop_at_mate = true;
+    // Step 1. This front listens to the book and the search, and the
+    // search polls it, until the search is done.
     RootResult found;
-    try {
+    {
+        SearchListenerScope listening(this);
+        HookScope<UciSearch*> running(running_search, this);
+        HookScope<bool (*)()> polling(search_poll, poll_running_search);
+
+        // Step 2. The book, which answers without a search.
+        if (use_book && book_node != 0 && play_book_turn() == BookTurn::played) {
+            answer.bestmove = book_answer_;
+            answer.from_book = true;
+            return answer;
+        }
+
+        // Step 3. The game's root search.
+        RootLimits limits;
+        limits.depth = static_cast<int16_t>(plan_.depth);
+        limits.timed = false;
+        limits.stop_at_mate = true;
         found = search_root(limits);
-    } catch (...) {
-        search_poll = nullptr;
-        running_search = nullptr;
-        set_search_listener(saved);
-        throw;
     }
-    search_poll = nullptr;
-    running_search = nullptr;
-    set_search_listener(saved);
     search_stop = 0;
 
     // Step 4. The best move, or, when the search was stopped before a

@@ -167,20 +167,19 @@ int uci_level_value(const std::string& name) {
 
 // UciSession(input, output): the game state on the built-in evaluation
 // tables, levels and book, the clock in real time.
-UciSession::UciSession(UciInput& input, Output output) : input_(input), output_(std::move(output)) {
+UciSession::UciSession(UciInput& input, Output output)
+    : input_(input), output_(std::move(output)), full_list_stop_(full_list_stop, throw_full_list) {
     reset_game_state();
     load_default_evaluation_tables();
     open_built_in(CH_LEVELS, LEVEL_FILE);
     open_built_in(CH_BOOK, BOOK_FILE);
     book_usable_ = book_node_sound(BOOK_ROOT);
-    full_list_stop = throw_full_list;
     sys_clock::use_real_time(true);
     random_gen::seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     play_mode = 1;
 }
 
 UciSession::~UciSession() {
-    full_list_stop = nullptr;
     record_file::close(CH_LEVELS);
     record_file::close(CH_BOOK);
 }

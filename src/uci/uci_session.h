@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/driver.h"
+#include "state/hook_scope.h"
 #include "uci/uci_input.h"
 #include "uci/uci_time.h"
 
@@ -82,6 +83,9 @@ private:
     bool searching_ = false;
     bool stop_ = false;
     bool quit_ = false;
+    // A full move list ends the search in hand, not the program, while the
+    // session lasts.
+    HookScope<void (*)(bool)> full_list_stop_;
 };
 
 // ---- functions ----
