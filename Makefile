@@ -44,7 +44,7 @@ deb: PACKAGE_LIST = deb
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play program test build configure deps match-deps sanitize clean install uninstall deb web web-serve web-test
+.PHONY: play program test build configure deps node-deps sanitize clean install uninstall deb web web-serve web-test
 
 # Only the game is built for playing, with the packages it needs; the tests
 # are built by `make test`.
@@ -62,9 +62,9 @@ CTEST_FLAGS ?=
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
-# The tests' build looks for node and npm when it is configured, so they
-# are installed first.
-build: match-deps configure
+# The tests' build looks for node when it is configured, so it is
+# installed first.
+build: node-deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
@@ -75,14 +75,17 @@ configure: deps
 deps:
 	@sh tools/deps.sh --$(PACKAGE_LIST)
 
-# The match runner needs node and npm (Debian's, unless some node is on the
-# PATH already) and its one package, installed from the lock file.
-match-deps: deps
+# The scripts in tools/ and the tests that use chess.js (the match runner,
+# the book's and the tuning's scripts, the PGN tests, the kill loop) need
+# node and npm (Debian's, unless some node is on the PATH already) and
+# chess.js, installed into tools/node_modules from tools/package-lock.json
+# when it is missing or older than the lock file.
+node-deps: deps
 	@if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then \
 	  sh tools/deps.sh nodejs npm; \
 	fi
-	@[ -f tools/match/node_modules/chess.js/package.json ] || \
-	  (cd tools/match && npm ci --no-audit --no-fund --loglevel=error)
+	@[ tools/node_modules/.package-lock.json -nt tools/package-lock.json ] || \
+	  (cd tools && npm ci --no-audit --no-fund --loglevel=error)
 
 # The program, its desktop entry, icons, manual page and README under
 # PREFIX (with DESTDIR in front, for staging); uninstall removes them.
@@ -123,9 +126,9 @@ web-serve: web
 
 # The page in a real browser (Debian's chromium, headless), driven by
 # puppeteer-core from the lock file in tests/web (node and npm as for the
-# match runner); the native program draws
-# the pictures the page is compared with.
-web-test: match-deps configure web
+# scripts in tools/); the native program draws the pictures the page is
+# compared with.
+web-test: node-deps configure web
 	@sh tools/deps.sh --web-test
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \

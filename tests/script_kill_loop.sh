@@ -25,10 +25,10 @@ folder_kills=${FOLDER_KILLS:-10}
 max_delay_ms=${MAX_DELAY_MS:-700}
 RANDOM=${KILL_SEED:-1}  # the delays and the game seeds repeat for a seed
 
-chess_js="$source_dir/tools/match/node_modules/chess.js"
+chess_js="$source_dir/tools/node_modules/chess.js"
 replay_js="$source_dir/tests/js/replay_pgn.js"
 if [ ! -f "$chess_js/package.json" ]; then
-    echo "FAIL: chess.js is missing from tools/match/node_modules (npm ci in tools/match)"
+    echo "FAIL: chess.js is missing from tools/node_modules (make node-deps installs it)"
     exit 1
 fi
 

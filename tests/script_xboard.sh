@@ -19,8 +19,8 @@ for tool in Xvfb xboard polyglot stockfish node; do
         exit 1
     fi
 done
-chess_js="$source/tools/match/node_modules/chess.js"
-[ -f "$chess_js/package.json" ] || { echo "FAIL: chess.js is missing (make deps installs it)"; exit 1; }
+chess_js="$source/tools/node_modules/chess.js"
+[ -f "$chess_js/package.json" ] || { echo "FAIL: chess.js is missing (make node-deps installs it)"; exit 1; }
 
 # In a sanitizer build the X libraries keep a few allocations until exit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

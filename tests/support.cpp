@@ -220,6 +220,7 @@ std::vector<std::string> words(const std::string& line) {
 
 std::string tarnolis_binary() { return TARNOLIS_BINARY; }
 std::string source_dir() { return TARNOLIS_SOURCE_DIR; }
+std::string chess_js_folder() { return source_dir() + "/tools/node_modules/chess.js"; }
 
 void open_default_data_files() {
     reset_game_state();

@@ -77,9 +77,11 @@ constexpr int STOPPED = 9;
 // status comes back (body's result when it ran to its end).
 int run_stopped(const std::string& folder, int stop_at, int& writes, const std::function<int()>& body);
 
-// The program under test and the source tree.
+// The program under test, the source tree, and chess.js (the package
+// folder that tests/js/ scripts are given to read games with).
 std::string tarnolis_binary();
 std::string source_dir();
+std::string chess_js_folder();
 
 // open_default_data_files() starts a test as a first start does in the
 // current folder: a fresh game state in graphics mode, the default data

@@ -212,9 +212,8 @@ protected:
 };
 
 TEST_F(LoadCommand, ChessJsGamesAreLoadedAndGivenBackMoveForMove) {
-    const std::string chess_js = source_dir() + "/tools/match/node_modules/chess.js";
-    ASSERT_TRUE(std::filesystem::exists(chess_js + "/package.json"))
-        << "chess.js is missing: make deps installs it (cd tools/match && npm ci)";
+    const std::string chess_js = chess_js_folder();
+    ASSERT_TRUE(std::filesystem::exists(chess_js + "/package.json")) << "chess.js is missing: make node-deps installs it";
     struct Case {
         const char* fen;
         int seed;

@@ -211,9 +211,8 @@ protected:
 };
 
 TEST_F(StoredGameTest, ChessJsReadsThePgnBackToTheSamePosition) {
-    const std::string chess_js = source_dir() + "/tools/match/node_modules/chess.js";
-    ASSERT_TRUE(std::filesystem::exists(chess_js + "/package.json"))
-        << "chess.js is missing: make deps installs it (cd tools/match && npm ci)";
+    const std::string chess_js = chess_js_folder();
+    ASSERT_TRUE(std::filesystem::exists(chess_js + "/package.json")) << "chess.js is missing: make node-deps installs it";
     const std::vector<std::string> replay = {source_dir() + "/tests/js/replay_pgn.js", chess_js, "game.pgn"};
     struct Case {
         const char* fen;

@@ -20,8 +20,8 @@ seconds=${1:-300}
 tarnolis=$(readlink -f "${2:-$source/build/tarnolis}")
 games=${GAMES:-20}
 RANDOM=${SOAK_SEED:-1}
-[ -f "$source/tools/match/node_modules/chess.js/package.json" ] ||
-    { echo "chess.js is missing: (cd tools/match && npm ci)"; exit 1; }
+[ -f "$source/tools/node_modules/chess.js/package.json" ] ||
+    { echo "chess.js is missing: make node-deps installs it"; exit 1; }
 work=$(mktemp -d /tmp/tarnolis-soak-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 

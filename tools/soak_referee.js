@@ -14,9 +14,8 @@
 const fs = require('fs');
 const path = require('path');
 
-const matchDir = path.join(__dirname, 'match');
-const { Chess } = require(path.join(matchDir, 'node_modules', 'chess.js'));
-const { legalMove, ruleEnding } = require(path.join(matchDir, 'lib', 'game.js'));
+const { Chess } = require('chess.js');
+const { legalMove, ruleEnding } = require(path.join(__dirname, 'match', 'lib', 'game.js'));
 
 const text = fs.readFileSync(process.argv[2], 'latin1');
 

@@ -1,7 +1,9 @@
 // Converts named opening lines from SAN to the coordinate moves of the book
 // source (e2e4 e7e5 g1f3 ..., castling as the king's move e1g1).
 //
-//   npm ci && node convert_openings.mjs OPENINGS_DIR > ../../data/book.txt
+//   node tools/book/convert_openings.mjs OPENINGS_DIR > data/book.txt
+//
+// (chess.js comes from tools/node_modules: make node-deps.)
 //
 // OPENINGS_DIR holds tab-separated files (a.tsv ... e.tsv) with the columns
 // eco, name and pgn, one opening a line. Every line is played from the

@@ -10,7 +10,7 @@
 // The opening's positions are left out: the first OPENING_PLIES plies.
 
 const fs = require('node:fs');
-const { Chess } = require('../match/node_modules/chess.js');
+const { Chess } = require('chess.js');
 
 const OPENING_PLIES = 8;
 

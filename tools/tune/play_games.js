@@ -21,7 +21,7 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const { Chess } = require('../match/node_modules/chess.js');
+const { Chess } = require('chess.js');
 const { UciEngine } = require('../match/lib/uci_client');
 const { ruleEnding, legalMove } = require('../match/lib/game');
 
