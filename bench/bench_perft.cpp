@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/perft.h"

@@ -10,6 +10,7 @@
 #include "engine/driver.h"
 #include "engine/search.h"
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"

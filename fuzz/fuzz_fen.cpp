@@ -8,12 +8,13 @@
 #include <string>
 
 #include "files/data_files.h"
-#include "support.h"
+#include "files/position_records.h"
 #include "state/board_check.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
 #include "state/perft.h"
+#include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;

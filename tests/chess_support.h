@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"

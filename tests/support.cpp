@@ -17,6 +17,7 @@
 
 #include "files/data_files.h"
 #include "files/default_files.h"
+#include "files/position_records.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "platform/console.h"
 #include "screen_reader.h"
 #include "screenshot.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
 #include "state/fen.h"

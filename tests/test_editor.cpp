@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "control/editor.h"
-#include "files/data_files.h"
 #include "chess_support.h"
+#include "control/editor.h"
+#include "files/data_checks.h"
+#include "files/data_files.h"
 #include "platform/key_script.h"
-#include "screen/board.h"
 #include "platform/printer.h"
 #include "platform/tone.h"
+#include "screen/board.h"
 #include "screenshot.h"
 #include "state/board_check.h"
 

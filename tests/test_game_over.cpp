@@ -12,6 +12,7 @@
 
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/position_records.h"
 #include "screen_reader.h"
 #include "screenshot.h"
 #include "state/fen.h"

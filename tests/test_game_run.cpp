@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
-#include "state/fen.h"
 #include "screen_reader.h"
 #include "screenshot.h"
+#include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "support.h"

@@ -14,6 +14,7 @@
 #include "control/pgn_reader.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/position_records.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "chess_support.h"
 #include "control/board_cursor.h"
 #include "control/move_entry.h"
 #include "engine/book.h"
-#include "chess_support.h"
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "platform/sys_clock.h"
 #include "screenshot.h"
 #include "state/square.h"

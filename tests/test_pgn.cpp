@@ -10,6 +10,7 @@
 
 #include "control/pgn.h"
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"

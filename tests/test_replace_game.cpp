@@ -18,6 +18,7 @@
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/replace_game.h"
+#include "files/storage_faults.h"
 #include "platform/record_file.h"
 #include "support.h"
 

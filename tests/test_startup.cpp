@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "control/game_load.h"
+#include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
 #include "files/messages.h"
+#include "files/position_records.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen_reader.h"

@@ -19,6 +19,8 @@
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/messages.h"
+#include "files/position_records.h"
+#include "files/storage_faults.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "screen_reader.h"

@@ -15,6 +15,7 @@
 #include "engine/evaluate.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/position_records.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"

@@ -20,6 +20,7 @@
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/messages.h"
+#include "files/position_records.h"
 #include "files/replace_game.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

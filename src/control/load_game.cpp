@@ -12,8 +12,10 @@
 
 #include "control/game_load.h"
 #include "control/pgn_reader.h"
+#include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/position_records.h"
 #include "files/replace_game.h"
 #include "platform/file_system.h"
 #include "platform/record_file.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/storage_faults.h"
 #include "platform/console.h"
 #include "screen/layout.h"
 

@@ -10,9 +10,12 @@
 #include <cstdlib>
 
 #include "control/game_load.h"
+#include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/position_records.h"
 #include "files/replace_game.h"
+#include "files/storage_faults.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_end.h"

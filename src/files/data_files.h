@@ -1,6 +1,6 @@
-// The data files: channels, file names, the layout of their records, the
-// checks that keep a damaged file out of the game state, and the moves
-// between the game state and the records of a position or evaluation file.
+// The data files: channels, file names, the layout of their records, and
+// the opening of the channels, each on its file or, when the file cannot be
+// read, on its built-in contents.
 #pragma once
 
 #include <cstdint>
@@ -128,54 +128,6 @@ bool built_in_records(const char* name, int16_t* records, int count);
 // there is none).
 int16_t built_in_record(const char* name, int record);
 
-// evaluation_records_valid(records, reason) checks the 321 records of an
-// evaluation file: every value later used as an index or a step must keep
-// the program on the board and within its tables. false with a reason.
-bool evaluation_records_valid(const int16_t* records, std::string& reason);
-
-// position_records_valid(records, reason) checks the 228 records of a
-// position file: border cells, piece codes, board and piece lists agreeing,
-// one king of each colour in slot 0, side to move, en passant square, ply,
-// cursor. false with a reason.
-bool position_records_valid(const int16_t* records, std::string& reason);
-
-// mend_en_passant_square(records, note) clears the en passant square of a
-// position file when it lies on its rank (the sixth for white to move, the
-// third for black) but no enemy pawn stands just beyond it, where the
-// capture would take it: older versions of the position editor could save
-// such a square. true with a note of what was cleared.
-bool mend_en_passant_square(int16_t* records, std::string& note);
-
-// level_value_valid(value) tells whether value is one of the 36 levels
-// A1..D9 (1, 4, .. 106).
-bool level_value_valid(int value);
-
-// level_records_valid(records, reason) checks the 108 records of a level
-// file against what a level can mean: a depth of 1..14 for every level,
-// seconds and moves never below 0, and at least 1 where the level's class
-// uses them (the seconds of B, C and D levels, the moves of B levels).
-// false with a reason naming the first record out of range.
-bool level_records_valid(const int16_t* records, std::string& reason);
-
-// position_from_records(records) copies the 228 records of a position file
-// into the board, the piece lists and the depth-0 entries of the game
-// state; position_to_records(records) writes the same parts back out.
-void position_from_records(const int16_t* records);
-void position_to_records(int16_t* records);
-
-// load_standard_position() sets the standard position as a new game begins
-// it, from the built-in contents of the standard position file, whatever
-// the current folder holds; false when those contents are missing.
-bool load_standard_position();
-
-// evaluation_from_records(records) copies the 321 records of an evaluation
-// file into the rule and value tables.
-void evaluation_from_records(const int16_t* records);
-
-// load_default_evaluation_tables() fills the rule and value tables with the
-// built-in defaults (the contents of the default oceneni.tnl).
-void load_default_evaluation_tables();
-
 // The message file names by language: 0 Czech, 1 German, 2 English.
 const char* message_file_name(int language);
 
@@ -192,80 +144,6 @@ void open_data_files();
 // level, square colour or clock that the program cannot produce is set to
 // its default and written back.
 void read_play_settings();
-
-// damaged_game_text(reason, kept) is what is said of a damaged game record
-// of which the game keeps the first kept half-moves: "aktuagam.tnl is
-// damaged (reason); the game keeps the first 3 half-moves".
-std::string damaged_game_text(const std::string& reason, int kept);
-
-// keep_damaged_game_record(reason) reports the game record as damaged (on
-// standard error and in the notice), with the half-moves the game kept of
-// it (those replayed so far: half_move_count - start_half_move_count), and
-// keeps a copy of it beside it as aktuagam.tnl.damaged, so that the next
-// move does not destroy the only record of the game. Once per load: a
-// second fault found in the same record is not reported again.
-void keep_damaged_game_record(const std::string& reason);
-
-// set_aside_game_of_lost_start(reason, moves) reports a game that started
-// from a set-up position which is lost (lastpos.tnl missing, damaged or not
-// readable: the reason): its moves cannot be played on any other position.
-// The record is kept aside as a damaged game record is when it holds moves.
-void set_aside_game_of_lost_start(const std::string& reason, bool moves);
-
-// What the last load found wrong with the game record.
-enum class GameRecordFault {
-    none,
-    cut_short,   // a damaged record: the game kept its first kept half-moves
-    start_lost,  // its set-up start position is lost: a new game began
-};
-
-// take_game_record_fault(kept) hands over the fault noted since the last
-// call (and forgets it), with the half-moves kept.
-GameRecordFault take_game_record_fault(int& kept);
-
-// note_damaged_file(name, reason) reports a damaged data file on standard
-// error at once and keeps its name until take_damaged_files() hands the
-// names kept so far over (and forgets them).
-void note_damaged_file(const char* name, const std::string& reason);
-std::vector<std::string> take_damaged_files();
-
-// unreadable_text(name, reason) is how a data file that cannot be read is
-// described, by the game and by the commands that read the folder.
-std::string unreadable_text(const char* name, const std::string& reason);
-
-// damaged_text(name, reason), linked_text(name) and lost_start_text(reason)
-// describe a damaged data file, a link in place of one and a lost start
-// position of a set-up game, by the game and by the commands that read the
-// folder alike.
-std::string damaged_text(const char* name, const std::string& reason);
-std::string linked_text(const std::string& name);
-std::string lost_start_text(const std::string& reason);
-
-// note_unreadable_file(name, reason) reports a data file that is there but
-// cannot be read (on standard error at once) and keeps its name until
-// take_unreadable_files() hands it over.
-void note_unreadable_file(const char* name, const std::string& reason);
-std::vector<std::string> take_unreadable_files();
-
-// note_linked_file(name) reports, once per file, a symbolic link where a
-// data file should be: it is not followed, the built-in contents stand in
-// for the file and nothing is written to it; storage_notice() names it.
-void note_linked_file(const std::string& name);
-
-// note_unwritable_file(name, reason) reports on standard error, once per
-// file, that the system refused to write a data file (or to create it); the
-// game goes on in memory. open_data_files() has every refused write of the
-// record files noted this way. storage_notice(width) is the one-line notice
-// for the screen ("Not saved: aktuagam.tnl (No space left on device)"; with
-// several files "Not saved: the game and 10 other files (Permission
-// denied)", in fewer words when that does not fit the width), "" when
-// every file takes its writes.
-void note_unwritable_file(const std::string& name, const std::string& reason);
-std::string storage_notice(size_t width);
-
-// forget_storage_faults() forgets every damaged, unreadable and unwritable
-// file noted so far (tests start each run afresh).
-void forget_storage_faults();
 
 // load_evaluation_file() reads oceneni.tnl into the rule and value tables;
 // a damaged file is noted and the built-in tables are used.

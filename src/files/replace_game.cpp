@@ -20,6 +20,7 @@
 #include "files/data_files.h"
 #include "files/default_files.h"
 #include "files/game_record.h"
+#include "files/storage_faults.h"
 #include "platform/file_system.h"
 #include "platform/record_file.h"
 

@@ -15,6 +15,7 @@
 #include "engine/driver.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
+#include "files/position_records.h"
 #include "platform/file_system.h"
 #include "platform/random.h"
 #include "platform/record_file.h"

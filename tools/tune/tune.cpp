@@ -49,6 +49,7 @@
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "files/data_files.h"
+#include "files/position_records.h"
 #include "state/fen.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
