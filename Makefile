@@ -17,8 +17,8 @@ TEST_PACKAGES += xvfb x11-utils xdotool imagemagick python3 evilwm xfonts-100dpi
 TEST_PACKAGES += clang libclang-rt-14-dev
 # a game in a chess interface against another engine
 TEST_PACKAGES += xboard polyglot stockfish
-# the installation, the manual page and the Debian package
-TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base
+# the installation, the manual page and the Debian package (lintian checks it)
+TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base lintian
 # The web page (make web): the game's sources compiled by emscripten, the
 # generators by g++; its test (make web-test) plays it in chromium.
 WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev console-data emscripten python3
@@ -91,7 +91,7 @@ node-deps: deps
 # PREFIX (with DESTDIR in front, for staging); uninstall removes them.
 install: configure
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target tarnolis icons
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis icons compressed_docs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --strip
 
 uninstall: configure
@@ -101,7 +101,7 @@ uninstall: configure
 # The Debian package tarnolis_VERSION_ARCH.deb, in the top folder; its
 # library dependencies are found from the binary.
 deb: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tarnolis icons
+	cmake --build $(BUILD) -j $(JOBS) --target tarnolis icons compressed_docs
 	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/package
 	cp $(BUILD)/package/tarnolis_*.deb .
 	@ls tarnolis_*.deb

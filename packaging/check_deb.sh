@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# check_deb.sh DEB: the package holds the program, its desktop entry, the
-# icons, the manual page and the README under /usr, and its control fields
-# name the package, the version the program reports, a section and the
-# shared libraries the binary needs.
+# check_deb.sh DEB: the package holds the program (in /usr/games), its
+# desktop entry, the icons, the compressed manual page, the README, the
+# copyright file and the changelog under /usr, and its control fields name
+# the package, the version the program and the changelog report, a section
+# and the shared libraries the binary needs.
 set -euo pipefail
 deb=$1
 failures=0
 fail() { echo "check_deb: $*"; failures=$((failures + 1)); }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/tarnolis ./usr/share/applications/tarnolis.desktop ./usr/share/man/man6/tarnolis.6 \
-            ./usr/share/doc/tarnolis/README.md ./usr/share/icons/hicolor/16x16/apps/tarnolis.png \
+for path in ./usr/games/tarnolis ./usr/share/applications/tarnolis.desktop ./usr/share/man/man6/tarnolis.6.gz \
+            ./usr/share/doc/tarnolis/README.md ./usr/share/doc/tarnolis/copyright ./usr/share/doc/tarnolis/changelog.gz ./usr/share/icons/hicolor/16x16/apps/tarnolis.png \
             ./usr/share/icons/hicolor/48x48/apps/tarnolis.png ./usr/share/icons/hicolor/256x256/apps/tarnolis.png; do
     grep -qx -- "$path" <<< "$contents" || fail "$deb lacks $path"
 done
@@ -29,7 +30,9 @@ done
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-[ "$("$unpacked/usr/bin/tarnolis" --version)" = "tarnolis $version" ] || fail "the binary is not version $version"
+[ "$("$unpacked/usr/games/tarnolis" --version | head -1)" = "tarnolis $version" ] || fail "the binary is not version $version"
+changelog=$(zcat "$unpacked/usr/share/doc/tarnolis/changelog.gz" | head -1)
+[ "$changelog" = "tarnolis ($version) unstable; urgency=medium" ] || fail "the changelog begins $changelog, not version $version"
 
 [ "$failures" = 0 ] || exit 1
 echo "check_deb: $deb: contents and control fields as they should be"

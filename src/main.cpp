@@ -26,6 +26,10 @@
 namespace {
 
 constexpr const char* VERSION = TARNOLIS_VERSION;
+constexpr const char* LICENCE =
+    "Licence: GNU General Public License, version 2 or later (GPL-2.0-or-later);\n"
+    "the 8x16 glyphs are console-data's default8x16 font, under its GPL-2.0.\n"
+    "There is no warranty.\n";
 
 // USAGE is the page --help prints; a wrong command line gets it on
 // standard error.
@@ -192,7 +196,7 @@ int main(int raw_argc, char** raw_argv) {
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::printf("tarnolis %s\n", VERSION);
+        std::printf("tarnolis %s\n%s", VERSION, LICENCE);
         return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "perft") {

@@ -28,8 +28,15 @@ done < "$build/installed_files.txt"
 listed=$(wc -l < "$build/installed_files.txt")
 found=$(find "$stage" -type f | wc -l)
 [ "$listed" = "$found" ] || fail "$found files installed, $listed listed"
-[ -x "$root/bin/tarnolis" ] || fail "the binary is not executable"
-"$root/bin/tarnolis" --version | grep -q '^tarnolis ' || fail "the installed binary gives no version"
+[ -x "$root/games/tarnolis" ] || fail "the binary is not executable in PREFIX/games"
+"$root/games/tarnolis" --version | grep -q '^tarnolis ' || fail "the installed binary gives no version"
+"$root/games/tarnolis" --version | grep -qF 'GPL-2.0-or-later' || fail "the installed binary names no licence"
+# The licence terms beside the README, in Debian's machine-readable form.
+copyright="$root/share/doc/tarnolis/copyright"
+head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+grep -qx 'License: GPL-2+' "$copyright" || fail "the copyright file does not give our code's licence"
+grep -q 'console-data' "$copyright" || fail "the copyright file does not name the font's source"
 
 # Step 3. The desktop entry is valid, a game, and keeps its files in the
 # user's data folder.
@@ -48,9 +55,10 @@ for icon in "$root"/share/icons/hicolor/*/apps/tarnolis.png; do
 done
 [ "$(ls -d "$root"/share/icons/hicolor/*/ | wc -l)" -ge 6 ] || fail "icons at fewer than six sizes"
 
-# Step 5. The manual renders without a warning, carries the program's
-# version, and names each option and command of --help.
-page="$root/share/man/man6/tarnolis.6"
+# Step 5. The manual (compressed) renders without a warning, carries the
+# program's version, and names each option and command of --help.
+zcat "$root/share/man/man6/tarnolis.6.gz" > "$work/tarnolis.6" || fail "the manual is not compressed with gzip"
+page="$work/tarnolis.6"
 groff -man -Tutf8 -ww -z "$page" > "$work/groff.log" 2>&1 || fail "groff fails on the manual"
 [ ! -s "$work/groff.log" ] || fail "groff warns: $(cat "$work/groff.log")"
 version=$("$binary" --version | sed 's/^tarnolis //')

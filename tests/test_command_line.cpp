@@ -40,6 +40,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(err(), "");
     EXPECT_EQ(run("--version"), 0);
     EXPECT_EQ(out().rfind("tarnolis ", 0), 0u) << out();
+    EXPECT_TRUE(contains(out(), "GPL-2.0-or-later")) << out();
     EXPECT_EQ(err(), "");
     EXPECT_EQ(run("--frobnicate"), 2);
     EXPECT_TRUE(contains(err(), "unknown option --frobnicate")) << err();
