@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/analysis.h"
+#include "cli/search.h"
 #include "engine/driver.h"
 #include "engine/search.h"
 #include "files/data_files.h"

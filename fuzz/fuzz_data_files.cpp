@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/pgn.h"
 #include "control/computer_turn.h"
 #include "control/move_entry.h"
-#include "control/pgn.h"
 #include "engine/driver.h"
 #include "files/data_files.h"
 #include "files/messages.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/load_game.h"
+#include "cli/load.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "state/board_check.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "control/clocks.h"
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"

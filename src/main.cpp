@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "control/load_game.h"
-#include "control/pgn.h"
+#include "cli/load.h"
+#include "cli/perft.h"
+#include "cli/pgn.h"
+#include "cli/search.h"
 #include "control/startup.h"
 #include "files/data_files.h"
 #include "platform/file_system.h"
@@ -19,8 +21,6 @@
 #include "platform/random.h"
 #include "platform/run_lock.h"
 #include "state/fen.h"
-#include "control/analysis.h"
-#include "control/tools.h"
 #include "uci/uci_session.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "control/pgn.h"
+#include "cli/pgn.h"
+#include "cli/search.h"
 #include "control/startup.h"
-#include "control/analysis.h"
 #include "engine/search.h"
 #include "platform/presenters/web_presenter.h"
 

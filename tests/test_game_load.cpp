@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chess_support.h"
-#include "control/analysis.h"
-#include "control/game_load.h"
+#include "cli/search.h"
+#include "control/game_start.h"
 #include "control/move_entry.h"
 #include "engine/driver.h"
 #include "state/square.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/load_game.h"
-#include "control/pgn_reader.h"
+#include "cli/load.h"
+#include "cli/pgn_reader.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/position_records.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/pgn.h"
+#include "cli/pgn.h"
 #include "files/data_files.h"
 #include "files/position_records.h"
 #include "state/fen.h"

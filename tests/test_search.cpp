@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control/analysis.h"
+#include "cli/search.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"

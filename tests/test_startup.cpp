@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/default_files.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "control/move_entry.h"
 #include "control/notices.h"
 #include "control/take_back.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/take_back.h"

@@ -29,6 +29,15 @@ allow screen   'state/|files/|screen/|platform/'
 # engine for other programs and may include control/; control/ never
 # includes uci/.
 allow control  'state/|engine/|files/|screen/|platform/|control/'
+# The commands run from the command line sit one floor above the game's
+# control; only the program's two mains dispatch into them.
+allow cli      'state/|engine/|files/|screen/|platform/|control/|cli/'
+hits=$(grep -rnE '#include "cli/' src --include='*.cpp' --include='*.h' | grep -vE '^src/(cli/|main\.cpp:|web_main\.cpp:)' || true)
+if [ -n "$hits" ]; then
+    echo "layer check: only the mains include src/cli:"
+    echo "$hits"
+    layers_ok=0
+fi
 # The presenters (platform/presenters/) sit on top of the platform layer:
 # only they and the program's fronts (main.cpp, web_main.cpp) include them.
 hits=$(grep -rnE '#include "platform/presenters/' src --exclude-dir=presenters |

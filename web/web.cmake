@@ -37,7 +37,7 @@ add_custom_command(
 # ---- the program: the same core (without libpng, so it writes no PNG
 # files) and the page's presenter with its key table ----
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
-  src/state/*.cpp src/engine/*.cpp src/files/*.cpp src/control/*.cpp src/screen/*.cpp src/platform/*.cpp
+  src/state/*.cpp src/engine/*.cpp src/files/*.cpp src/control/*.cpp src/cli/*.cpp src/screen/*.cpp src/platform/*.cpp
   src/uci/*.cpp)
 list(FILTER WEB_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
 set(WEB_PRESENTER_SOURCES src/platform/presenters/web_presenter.cpp src/platform/presenters/web_keys.cpp)

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "control/board_cursor.h"
-#include "control/game_load.h"
 #include "control/game_over.h"
+#include "control/game_start.h"
 #include "control/notation.h"
 #include "files/data_files.h"
 #include "files/game_record.h"

@@ -6,8 +6,8 @@
 
 #include "control/clocks.h"
 #include "control/command_loop.h"
-#include "control/game_load.h"
 #include "control/game_over.h"
+#include "control/game_start.h"
 #include "control/shutdown.h"
 #include "files/data_files.h"
 #include "files/messages.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "control/clocks.h"
+#include "control/game_start.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
-#include "control/game_load.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/messages.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "engine/book.h"
 #include "engine/driver.h"
 #include "engine/search.h"

@@ -1,6 +1,6 @@
 // The command-line tool that counts moves: "tarnolis perft" prints the
 // paths below each root move.
-#include "control/tools.h"
+#include "cli/perft.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,13 +3,13 @@
 // position the game record names, then its stored half-moves, replayed by
 // the rules as the program replays them at start-up. The result is printed
 // as PGN or, for the position reached, as FEN.
-#include "control/pgn.h"
+#include "cli/pgn.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/game_record.h"

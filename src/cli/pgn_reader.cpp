@@ -5,7 +5,7 @@
 // legal moves of the position by its parts, so that texts that say more
 // than they need (a from-square in full) or less (no capture sign) are read
 // as other software writes them.
-#include "control/pgn_reader.h"
+#include "cli/pgn_reader.h"
 
 #include <cctype>
 #include <cstdio>

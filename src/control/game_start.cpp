@@ -2,7 +2,7 @@
 // current game's own from its game record), the replay of the stored moves,
 // and play_move_by_rules, the rules' part of playing a move that the game,
 // its replay, the take-back, the command-line tools and the UCI front share.
-#include "control/game_load.h"
+#include "control/game_start.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,13 +4,13 @@
 // searches a fixed set of positions and reports the speed. Both start from
 // a fresh game state (killers, lines and mobility cleared) without the
 // opening book, so the same input always prints the same lines.
-#include "control/analysis.h"
+#include "cli/search.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/game_load.h"
+#include "control/game_start.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"
 #include "files/data_files.h"

@@ -2,7 +2,7 @@
 // game of the data folder. Everything is read, checked and played through
 // in memory first; only a game that is whole reaches the files, and then
 // all of it at once, so a refused load leaves the folder as it was.
-#include "control/load_game.h"
+#include "cli/load.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "control/game_load.h"
-#include "control/pgn_reader.h"
+#include "cli/pgn_reader.h"
+#include "control/game_start.h"
 #include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
