@@ -44,7 +44,7 @@ deb: PACKAGE_LIST = deb
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play program test build configure deps node-deps sanitize clean install uninstall deb web web-serve web-test
+.PHONY: play program program-path test build configure deps node-deps sanitize clean install uninstall deb web web-serve web-test
 
 # Only the game is built for playing, with the packages it needs; the tests
 # are built by `make test`.
@@ -55,6 +55,11 @@ play: program
 # The program alone, built as users get it (tools/speed.sh measures it).
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
+
+# The path of the program that `make program` builds: ./play.sh starts it
+# itself, so that the program's own message and exit status end the run.
+program-path:
+	@echo $(abspath $(BUILD))/tarnolis
 
 # Every test; CTEST_FLAGS narrows the run (make sanitize leaves out the
 # tests labelled slow, the deep perft counts, which take minutes there).
