@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "cli/pgn_reader.h"
-#include "control/game_start.h"
+#include "control/play_by_rules.h"
 #include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/game_record.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/game_start.h"
+#include "control/play_by_rules.h"
 #include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/game_record.h"

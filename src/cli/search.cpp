@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/game_start.h"
+#include "control/play_by_rules.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"
 #include "files/data_files.h"

@@ -8,8 +8,8 @@
 
 #include "control/board_cursor.h"
 #include "control/game_over.h"
-#include "control/game_start.h"
 #include "control/notation.h"
+#include "control/play_by_rules.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/messages.h"

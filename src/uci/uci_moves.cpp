@@ -1,7 +1,7 @@
 // Moves in the long algebraic notation of UCI.
 #include "uci/uci_moves.h"
 
-#include "control/game_start.h"
+#include "control/play_by_rules.h"
 #include "state/game_state.h"
 #include "state/rules.h"
 #include "state/square.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "control/game_start.h"
+#include "control/play_by_rules.h"
 #include "engine/book.h"
 #include "engine/driver.h"
 #include "engine/search.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "control/game_start.h"
+#include "control/play_by_rules.h"
 #include "engine/book.h"
 #include "engine/driver.h"
 #include "files/data_files.h"

@@ -10,8 +10,8 @@
 
 #include "chess_support.h"
 #include "cli/search.h"
-#include "control/game_start.h"
 #include "control/move_entry.h"
+#include "control/play_by_rules.h"
 #include "engine/driver.h"
 #include "state/square.h"
 #include "uci/uci_input.h"
