@@ -529,17 +529,43 @@ int on_x_error(Display*, XErrorEvent* error) {
     }
     return 0;
 }
+
+// on_x_connection_lost(display) replaces Xlib's reaction to a broken
+// connection (the X server ended, as it does when a desktop session ends),
+// which is to end the program through exit(): the exit handlers would then
+// close the window on the dead connection, and an X call there can wait or
+// spin on it for good. Nothing is left to save at this moment (every move
+// and clock change is in the files when it is made, and the folder's lock
+// goes with the process), so the program ends here at once, without
+// another look at the display.
+int on_x_connection_lost(Display* display) {
+    window_lost = true;
+    const char* name = display ? DisplayString(display) : nullptr;
+    std::fprintf(stderr, "tarnolis: the connection to the display %s was lost; the game is kept as it was\n",
+                 name ? name : "");
+    std::_Exit(1);
+}
+
+// install_x_handlers(symbols) installs on_x_error and on_x_connection_lost
+// through Xlib's functions found in symbols (a handle of dlopen, or
+// RTLD_DEFAULT).
+void install_x_handlers(void* symbols) {
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (void* symbol = dlsym(symbols, "XSetErrorHandler")) reinterpret_cast<SetHandler>(symbol)(on_x_error);
+    if (void* symbol = dlsym(symbols, "XSetIOErrorHandler"))
+        reinterpret_cast<SetIOHandler>(symbol)(on_x_connection_lost);
+}
 #endif
 
-// guard_against_lost_window() installs on_x_error when the window is an X11
-// window; Xlib is already loaded by SDL then, so it is looked up, not linked.
+// guard_against_lost_window() installs the X handlers when the window is an
+// X11 window; Xlib is already loaded by SDL then, so it is looked up, not
+// linked.
 void guard_against_lost_window() {
 #ifdef TARNOLIS_HAVE_XLIB
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
-    using SetHandler = XErrorHandler (*)(XErrorHandler);
-    void* symbol = dlsym(RTLD_DEFAULT, "XSetErrorHandler");
-    if (symbol) reinterpret_cast<SetHandler>(symbol)(on_x_error);
+    install_x_handlers(RTLD_DEFAULT);
 #endif
 }
 
@@ -555,9 +581,7 @@ void guard_x_display_close() {
     if (!display || !*display) return;
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
     if (!xlib) return;
-    using SetHandler = XErrorHandler (*)(XErrorHandler);
-    void* symbol = dlsym(xlib, "XSetErrorHandler");
-    if (symbol) reinterpret_cast<SetHandler>(symbol)(on_x_error);
+    install_x_handlers(xlib);
 #endif
 }
 
@@ -588,7 +612,14 @@ bool init_video_quietly() {
 // the largest whole multiple of 640 x 480 that fits the screen, and
 // installs it as the presenter.
 bool start_window(int scale) {
-    // Step 1. Start SDL's video and find the scale.
+    // Step 1. Start SDL's video and find the scale. A signal that ends a
+    // program (TERM, HUP, INT) ends this one as it comes, as it ends the
+    // headless program: SDL's own handlers would turn TERM and INT into a
+    // quit event that is seen only at the next look at the keyboard (a
+    // search looks between its root moves) and leave HUP alone. Nothing is
+    // lost that way: every move and clock change is in the files when it
+    // is made, and the folder's lock goes with the process.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     guard_x_display_close();
     if (!init_video_quietly()) {
         std::fprintf(stderr, "tarnolis: cannot open a window: %s (try --headless)\n", SDL_GetError());
