@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/search.h"
+#include "cli/bench.h"
 #include "engine/driver.h"
 #include "engine/search.h"
 #include "files/data_files.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/bench.h"
+#include "cli/fen.h"
 #include "cli/load.h"
 #include "cli/perft.h"
 #include "cli/pgn.h"

@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "cli/bench.h"
+#include "cli/fen.h"
 #include "cli/pgn.h"
-#include "cli/search.h"
 #include "control/startup.h"
 #include "engine/search.h"
 #include "platform/presenters/web_presenter.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/bench.h"
 #include "cli/search.h"
 #include "engine/driver.h"
 #include "engine/evaluate.h"

@@ -1,8 +1,8 @@
 // The current game for other chess software. The data files of the current
 // folder are read as they are (nothing is created or written): the start
 // position the game record names, then its stored half-moves, replayed by
-// the rules as the program replays them at start-up. The result is printed
-// as PGN or, for the position reached, as FEN.
+// the rules as the program replays them at start-up. The game is printed as
+// PGN ("tarnolis fen" prints the position it reaches).
 #include "cli/pgn.h"
 
 #include <algorithm>
@@ -214,22 +214,18 @@ std::string pgn_text(const StoredGame& game) {
     return text + line + "\n";
 }
 
-// run_pgn_command() prints the game.
-int run_pgn_command() {
+// read_stored_game_told() reads the stored game and tells its warnings on
+// standard error.
+StoredGame read_stored_game_told() {
     StoredGame game;
     std::vector<std::string> warnings;
     read_stored_game(game, warnings);
     for (const std::string& warning : warnings) std::fprintf(stderr, "tarnolis: %s\n", warning.c_str());
-    std::fputs(pgn_text(game).c_str(), stdout);
-    return 0;
+    return game;
 }
 
-// run_fen_command() prints the position reached.
-int run_fen_command() {
-    StoredGame game;
-    std::vector<std::string> warnings;
-    read_stored_game(game, warnings);
-    for (const std::string& warning : warnings) std::fprintf(stderr, "tarnolis: %s\n", warning.c_str());
-    std::printf("%s\n", game.final_fen.c_str());
+// run_pgn_command() prints the game.
+int run_pgn_command() {
+    std::fputs(pgn_text(read_stored_game_told()).c_str(), stdout);
     return 0;
 }

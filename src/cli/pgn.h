@@ -1,4 +1,5 @@
-// The current game for other chess software: "tarnolis pgn" and "tarnolis fen".
+// The current game for other chess software: "tarnolis pgn", and the
+// reading of the stored game that "tarnolis fen" shares.
 #pragma once
 
 #include <string>
@@ -28,8 +29,10 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings);
 // and the result.
 std::string pgn_text(const StoredGame& game);
 
-// run_pgn_command() and run_fen_command() print the current game as PGN
-// and the current position as FEN on standard output, warnings on standard
-// error; status 0.
+// read_stored_game_told() is the stored game as read_stored_game gives it,
+// its warnings told on standard error.
+StoredGame read_stored_game_told();
+
+// run_pgn_command() is "tarnolis pgn": the current game as PGN on standard
+// output, warnings on standard error; status 0.
 int run_pgn_command();
-int run_fen_command();
