@@ -20,8 +20,9 @@ TEST_PACKAGES += xboard polyglot stockfish
 # the installation, the manual page and the Debian package (lintian checks it)
 TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base lintian
 # The web page (make web): the game's sources compiled by emscripten, the
-# generators by g++; its test (make web-test) plays it in chromium.
-WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev console-data emscripten python3
+# generators and the icon tool by g++; make web-serve serves it with node;
+# its test (make web-test) plays it in chromium.
+WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev libpng-dev console-data emscripten python3 nodejs
 WEB_TEST_PACKAGES = $(WEB_PACKAGES) chromium
 # The Debian package (make deb): the game's packages, and dpkg-shlibdeps
 # with the file tool it uses to find the libraries the program needs.
@@ -125,20 +126,30 @@ web:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# make web-serve [PORT=N] serves it on 127.0.0.1 (port 8000) until Ctrl+C.
+PORT ?= 8000
 web-serve: web
-	@echo "serving $(WEB_BUILD)/site on http://127.0.0.1:8000/"
-	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
+	@node tools/web_server.js $(WEB_BUILD)/site $(PORT)
 
 # The page in a real browser (Debian's chromium, headless), driven by
 # puppeteer-core from the lock file in tests/web (node and npm as for the
 # scripts in tools/); the native program draws the pictures the page is
 # compared with.
-web-test: node-deps configure web
+web-test: web-test-deps
+	TARNOLIS=$(abspath $(BUILD))/tarnolis TARNOLIS_SITE=$(abspath $(WEB_BUILD))/site node --test tests/web/
+
+.PHONY: web-figures web-test-deps
+
+# The page's figures (tools/web_figures.js): its size, the first picture,
+# bench in the page against the native program, an idle page's CPU.
+web-figures: web-test-deps
+	node tools/web_figures.js $(WEB_BUILD)/site $(BUILD)/tarnolis
+
+web-test-deps: node-deps configure web
 	@sh tools/deps.sh --web-test
 	cmake --build $(BUILD) -j $(JOBS) --target tarnolis
 	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \
 	  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-	TARNOLIS=$(abspath $(BUILD))/tarnolis TARNOLIS_SITE=$(abspath $(WEB_BUILD))/site node --test tests/web/
 
 clean:
 	rm -rf $(BUILD) build-sanitize $(INSTALL_BUILD) $(WEB_BUILD)

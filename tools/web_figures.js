@@ -4,7 +4,8 @@
 // program, the CPU an idle page uses, and the longest time the page waits
 // for its turn while the computer searches. A report, not a test: run it
 // after make web (and the native build), with tests/web's packages
-// installed (make web-test installs them). With --bench only the
+// installed: make web-figures builds and installs all it needs and runs
+// it; run alone, it names what is missing. With --bench only the
 // benchmark's lines are printed (tools/speed.sh compares two pages by them).
 'use strict';
 
@@ -12,12 +13,36 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { serve, launch } = require('../tests/web/support.js');
 
 const BENCH_ONLY = process.argv[2] === '--bench';
 const ARGS = process.argv.slice(BENCH_ONLY ? 3 : 2);
 const SITE = path.resolve(ARGS[0] || 'build-web/site');
 const PROGRAM = path.resolve(ARGS[1] || 'build/tarnolis');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const TESTS = path.join(__dirname, '..', 'tests', 'web');
+
+// missing() names the first thing the figures need that is not there, and
+// how it comes; null when all is there.
+function missing() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) return SITE + ' holds no page: make web builds it';
+  if (!fs.existsSync(PROGRAM)) return PROGRAM + ' is missing: make build builds the native program';
+  if (!fs.existsSync(CHROMIUM)) return CHROMIUM + ' is missing: sh tools/deps.sh --web-test installs chromium';
+  try {
+    require.resolve('puppeteer-core', { paths: [TESTS] });
+  } catch (error) {
+    return 'puppeteer-core is missing: make web-figures installs it (or cd tests/web && ' +
+           'PUPPETEER_SKIP_DOWNLOAD=1 npm ci)';
+  }
+  return null;
+}
+
+const lack = missing();
+if (lack) {
+  console.error('web_figures.js: ' + lack);
+  process.exit(1);
+}
+const { serve, launch } = require('../tests/web/support.js');
+
 const LOADS = 5;            // fresh starts timed
 const IDLE_SECONDS = 10;    // how long the idle page is watched
 

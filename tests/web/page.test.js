@@ -10,77 +10,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const SITE = path.resolve(process.env.TARNOLIS_SITE || 'build-web/site');
-const PROGRAM = path.resolve(process.env.TARNOLIS || 'build/tarnolis');
-const { serve, launch } = require('./support.js');
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The page's console: every error any page shows is kept here.
-const consoleErrors = [];
-
-async function open(context, url) {
-  const page = await context.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error') consoleErrors.push(message.text());
-  });
-  page.on('pageerror', (error) => consoleErrors.push(String(error)));
-  await page.goto(url, { waitUntil: 'load' });
-  return page;
-}
-
-// picture(page, width) is a digest of the canvas's pixels (of its left
-// part when a width is given).
-function picture(page, width) {
-  return page.evaluate((columns) => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, columns, 480).data;
-    let hash = 0;
-    for (let i = 0; i < data.length; i += 4) hash = (Math.imul(hash, 31) + (data[i] << 16 | data[i + 1] << 8 | data[i + 2])) | 0;
-    return hash;
-  }, width || 640);
-}
+const { SITE, PROGRAM, sleep, serve, launch, consoleErrors, open, picture, settled, stored, waitForStored, typeLine,
+        ctrl } = require('./support.js');
 
 // The board and its labels, left of the side panel.
 const BOARD_WIDTH = 410;
-
-// settled(page) waits until the program shows a picture that stays the
-// same for a while (it waits for a key then).
-async function settled(page) {
-  await page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 });
-  let last = await picture(page);
-  for (let tries = 0; tries < 100; ++tries) {
-    await sleep(400);
-    const now = await picture(page);
-    if (now === last) return now;
-    last = now;
-  }
-  throw new Error('the picture never settles');
-}
-
-// stored(page, command) runs "tarnolis pgn" or "tarnolis fen" in the page on
-// the files the browser keeps.
-async function stored(page, command) {
-  const run = await page.evaluate((args) => window.tarnolis.runCommand(args).then((r) => r.output.join('\n')),
-                                  [command]);
-  return run;
-}
-
-// waitForStored(page, command, test) asks until the stored game passes the test.
-async function waitForStored(page, command, test, seconds) {
-  let text = '';
-  for (let waited = 0; waited < seconds * 1000; waited += 250) {
-    text = await stored(page, command);
-    if (test(text)) return text;
-    await sleep(250);
-  }
-  throw new Error('the stored game never showed it; last:\n' + text);
-}
-
-async function typeLine(page, text) {
-  await page.focus('#screen');
-  for (const c of text) await page.keyboard.press(c);
-  await page.keyboard.press('Enter');
-}
 
 describe('the page in a browser', () => {
   let server;
@@ -173,9 +107,7 @@ describe('the page in a browser', () => {
 
     // EN ends the program, and the page says that the game is kept.
     await page.focus('#screen');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('x');
-    await page.keyboard.up('Control');
+    await ctrl(page, 'x');
     await page.waitForFunction(() => window.tarnolis.ended, { timeout: 10000 });
     await page.waitForFunction(() => /kept/.test(document.getElementById('notice').textContent), { timeout: 10000 });
     assert.strictEqual(await stored(page, 'pgn'), game);
