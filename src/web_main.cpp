@@ -1,12 +1,15 @@
 // The web page's front: the page starts the program in its folder of the
 // browser's storage, to play, or for one command whose output it shows or
-// offers for download ("pgn", "fen", "bench [DEPTH]").
+// offers for download ("pgn", "fen", "bench [DEPTH]"), or to make a file
+// the game ("load FILE").
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "cli/bench.h"
 #include "cli/fen.h"
+#include "cli/load.h"
 #include "cli/pgn.h"
 #include "control/startup.h"
 #include "engine/search.h"
@@ -22,6 +25,12 @@ bool give_page_a_turn() {
     return false;
 }
 
+// ended(status) ends a one-off command with its status. A command that
+// writes waits for the browser's storage at each flush, so its main may have
+// been set aside and taken up again meanwhile; the page learns of its end
+// only through exit.
+[[noreturn]] void ended(int status) { std::exit(status); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,9 +38,10 @@ int main(int argc, char** argv) {
     // from new files; the usual one lets them be read again.
     umask(022);
     const std::string command = argc >= 2 ? argv[1] : "";
-    if (command == "pgn") return run_pgn_command();
-    if (command == "fen") return run_fen_command();
-    if (command == "bench") return run_bench_command(argc >= 3 ? argv[2] : "");
+    if (command == "pgn") ended(run_pgn_command());
+    if (command == "fen") ended(run_fen_command());
+    if (command == "load") ended(argc == 3 ? run_load_command(argv[2], 1) : 2);
+    if (command == "bench") ended(run_bench_command(argc >= 3 ? argv[2] : ""));
     presenter::start_web();
     search_poll = give_page_a_turn;
     start_program();

@@ -1,6 +1,8 @@
 // The page around the program: the canvas that shows its picture, the keys
-// and clicks it is sent, the sound, the browser's storage its files live
-// in, the one tab that may play, and the files offered for download.
+// and clicks it is sent (also from the device's own keyboard), the sound,
+// the browser's storage its files live in, the one tab that may play, the
+// files offered for download, a game loaded from a file, the first steps
+// in the reader's language and the site's files kept for use offline.
 'use strict';
 
 (function () {
@@ -10,15 +12,21 @@
   const LOCK = 'tarnolis-game';        // held by the tab that plays
   const PASSED_KEYS = ['F11', 'F12'];  // keys the browser keeps (full screen, tools)
   const MODIFIERS = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'OS'];
+  const LOAD_FOLDER = '/load';         // where a game to load is put, outside the kept folder
+  const MOST_LOAD_BYTES = 64 << 20;    // the most the program's load reads; a larger file is cut one past it
+  const LANGUAGES = ['cs', 'de'];      // the first steps' languages besides English
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const notice = document.getElementById('notice');
+  const keyboardField = document.getElementById('keyboard');
   const events = [];      // keys and clicks the program has not taken yet
   let wake = null;        // ends the program's current wait early
   let audio = null;       // the AudioContext, made on the first key
   let game = null;        // the playing instance of the program
   let compiled = null;    // the compiled module, shared by every instance
+  let pendingLoad = null; // the game to load once the playing instance has ended: { name, bytes }
+  let loading = false;    // a game is being loaded
   const page = window.tarnolis = {
     firstPicture: null,   // milliseconds from the page's start to the first picture
     ended: false,         // the program has ended (EN)
@@ -26,6 +34,7 @@
     storageError: null,   // why the browser's storage failed, if it did
     longestRun: 0,        // the longest time in milliseconds the program kept the page waiting
     syncs: 0,             // how many times the storage was brought up to date
+    loads: 0,             // how many loads of a game have finished, taken or refused
     runCommand: runCommand,
   };
 
@@ -99,14 +108,22 @@
     oscillator.stop(now + Math.min(seconds, 10));
   }
 
+  // sendKey(key, ctrl, alt) gives the program a key by its browser name.
+  function sendKey(key, ctrl, alt) {
+    startAudio();
+    if (page.ended || !game) return;
+    queue({ kind: 'key', key: key, ctrl: ctrl, alt: alt });
+  }
+
+  // Keys go to the program wherever the focus is (a link or button clicked
+  // last keeps none of them), except in the field of the device's keyboard,
+  // which delivers its own.
   document.addEventListener('keydown', (event) => {
-    const focus = document.activeElement;
-    if (focus && focus !== canvas && focus !== document.body) return;
+    if (event.target === keyboardField) return;
     if (PASSED_KEYS.includes(event.key) || event.metaKey || (event.ctrlKey && event.shiftKey)) return;
     event.preventDefault();
-    startAudio();
-    if (MODIFIERS.includes(event.key) || page.ended || !game) return;
-    queue({ kind: 'key', key: event.key, ctrl: event.ctrlKey, alt: event.altKey });
+    if (MODIFIERS.includes(event.key)) return startAudio();
+    sendKey(event.key, event.ctrlKey, event.altKey);
   });
 
   canvas.addEventListener('pointerdown', (event) => {
@@ -120,16 +137,64 @@
     queue({ kind: 'click', x: x, y: y });
   });
 
-  for (const button of document.querySelectorAll('#keys button')) {
+  for (const button of document.querySelectorAll('#keys button[data-key]')) {
     button.tabIndex = -1;
     button.addEventListener('pointerdown', (event) => event.preventDefault());  // the canvas keeps the focus
     button.addEventListener('click', () => {
       canvas.focus();
-      startAudio();
-      if (page.ended || !game) return;
-      queue({ kind: 'key', key: button.dataset.key, ctrl: button.hasAttribute('data-ctrl'), alt: false });
+      sendKey(button.dataset.key, button.hasAttribute('data-ctrl'), false);
     });
   }
+
+  // After a click on any other link or button of the page the focus goes
+  // back to the picture, so that nothing on the page holds keys back.
+  document.addEventListener('click', (event) => {
+    const control = event.target.closest && event.target.closest('a, button, label');
+    if (control && control.id !== 'keyboard-button') canvas.focus();
+  });
+
+  // ---- the device's keyboard ----
+
+  // The field keeps one blank ahead of what is typed, so that Backspace in
+  // it always has something to delete (a phone's keyboard sends no key for
+  // a Backspace in an empty field). Whatever the field's text becomes, be
+  // it a key, a word the keyboard completed or a correction, the
+  // difference from the text before is sent as the keys that make it:
+  // Backspace for each character gone, then each character added.
+  const FIELD_START = ' ';
+  let fieldText = FIELD_START;
+
+  function clearField() {
+    keyboardField.value = fieldText = FIELD_START;
+  }
+
+  document.getElementById('keyboard-button').addEventListener('click', () => {
+    startAudio();
+    clearField();
+    keyboardField.focus();
+  });
+
+  keyboardField.addEventListener('input', () => {
+    const text = keyboardField.value;
+    let same = 0;
+    while (same < text.length && same < fieldText.length && text[same] === fieldText[same]) ++same;
+    for (let gone = fieldText.length - same; gone > 0; --gone) sendKey('Backspace', false, false);
+    for (const c of text.slice(same)) sendKey(c, false, false);
+    fieldText = text.startsWith(FIELD_START) ? text : FIELD_START + text;
+    if (keyboardField.value !== fieldText) keyboardField.value = fieldText;
+  });
+
+  // Keys with a name (Enter, the arrows, the function keys) and the Ctrl
+  // keys are sent as they come; Enter also starts the field afresh.
+  keyboardField.addEventListener('keydown', (event) => {
+    if (event.key.length === 1 && !event.ctrlKey) return;
+    if (event.key === 'Backspace' || event.key === 'Unidentified' || event.key === 'Process') return;
+    if (PASSED_KEYS.includes(event.key) || event.metaKey || (event.ctrlKey && event.shiftKey)) return;
+    if (MODIFIERS.includes(event.key)) return;
+    event.preventDefault();
+    sendKey(event.key, event.ctrlKey, event.altKey);
+    if (event.key === 'Enter') clearField();
+  });
 
   // A turn of the browser without the clamping of timers.
   const turns = [];
@@ -283,23 +348,49 @@
     return {};
   }
 
-  // runCommand(args) runs the program once on the stored files ("pgn",
-  // "fen", "bench 5"); the promise gives its status, the lines of its
-  // standard output and of its standard error, and its file system. With
-  // no arguments the program is not run: the files are only loaded.
-  function runCommand(args) {
+  // runCommand(args, given) runs the program once on the stored files
+  // ("pgn", "fen", "bench 5"); the promise gives its status, the lines of
+  // its standard output and of its standard error, and its file system.
+  // With no arguments the program is not run: the files are only loaded.
+  // given.files (path -> bytes) are put in the instance's file system first,
+  // outside the kept folder; with given.store, what the program changed in
+  // the folder is written to the storage when it has ended (status -1 when
+  // the browser refused that).
+  function runCommand(args, given) {
+    const files = (given && given.files) || {};
+    const store = Boolean(given && given.store);
     return new Promise((resolve) => {
       const output = [];
       const errors = [];
       const result = (status) => ({ status: status, output: output, errors: errors, FS: options.FS });
+      const ended = (status) => {
+        if (!store) return resolve(result(status));
+        options.FS.syncfs(false, (error) => {
+          if (error) {
+            errors.push('the browser refused to keep the files (' + error + ')');
+            status = -1;
+          }
+          resolve(result(status));
+        });
+      };
       const options = {
         arguments: args || [],
         noInitialRun: !args,
         print: (line) => output.push(line),
         printErr: (line) => errors.push(line),
         instantiateWasm: instantiateWasm,
-        preRun: [(module) => loadStorage(module)],
-        onExit: (status) => resolve(result(status)),
+        preRun: [(module) => {
+          loadStorage(module);
+          for (const [name, bytes] of Object.entries(files)) {
+            module.FS.mkdirTree(name.slice(0, name.lastIndexOf('/')));
+            module.FS.writeFile(name, bytes);
+          }
+        }],
+        onExit: ended,
+        onAbort: (what) => {
+          errors.push('the program stopped on an error (' + what + ')');
+          resolve(result(-1));
+        },
       };
       createTarnolis(options).then(() => {
         if (!args) resolve(result(0));
@@ -344,7 +435,10 @@
   }
 
   // play() starts the game in this tab; the promise settles when it ends.
+  // An end asked for by a load says nothing: the load speaks for itself.
   function play() {
+    events.length = 0;
+    page.ended = false;
     return new Promise((resolve) => {
       const options = {
         page: { nextEvent: () => events.shift(), show: show, wait: wait, sync: sync, tone: tone,
@@ -360,7 +454,7 @@
         }],
         onExit: () => {
           page.ended = true;
-          say('The game is kept in this browser: open this page again to go on with it.');
+          if (!pendingLoad) say('The game is kept in this browser: open this page again to go on with it.');
           resolve();
         },
         onAbort: (what) => {
@@ -374,30 +468,146 @@
     });
   }
 
+  // ---- a game from elsewhere ----
+
+  // loadFile(file) makes a PGN or FEN file the game here: the playing
+  // instance is asked to end (the program ends as when its window is
+  // closed, its files brought up to date), then the program's own load runs
+  // on the stored files, and the game starts again, on the loaded game or,
+  // when the load refused the file, on the game as it was.
+  function loadFile(file) {
+    if (page.refused) return;
+    if (loading) {
+      say('A game is being loaded already: ' + pendingLoad.name + '.');
+      return;
+    }
+    loading = true;
+    say('Loading ' + file.name + ' ...');
+    file.slice(0, MOST_LOAD_BYTES + 1).arrayBuffer().then((bytes) => {
+      pendingLoad = { name: file.name, bytes: new Uint8Array(bytes) };
+      if (game && !page.ended) queue({ kind: 'close' });
+      else start();
+    }, (error) => {
+      loading = false;
+      say(file.name + ' could not be read: ' + error);
+    });
+  }
+
+  // loadPending() runs the program's load on the waiting file and says
+  // what came of it: the program's own report, or its reason for refusing.
+  function loadPending() {
+    const load = pendingLoad;
+    const name = (load.name.replace(/[\/\0]/g, '_') || 'game').slice(-200);
+    const path = LOAD_FOLDER + '/' + name;
+    return runCommand(['load', path], { files: { [path]: load.bytes }, store: true }).then((run) => {
+      const said = (run.status === 0 ? run.output : run.errors).join(' ')
+        .replace(/tarnolis load: /g, '').split(LOAD_FOLDER + '/').join('');
+      if (run.status === 0) say(load.name + ' is the game now: ' + said + '.');
+      else say(load.name + ' was not loaded: ' + said + '. The game is as it was.');
+      pendingLoad = null;
+      loading = false;
+      ++page.loads;
+    });
+  }
+
+  function offerLoading() {
+    const picker = document.getElementById('load-file');
+    picker.addEventListener('change', () => {
+      const file = picker.files[0];
+      picker.value = '';
+      canvas.focus();
+      if (file) loadFile(file);
+    });
+    // A file dragged onto the page is loaded when it is dropped.
+    const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+    document.addEventListener('dragover', (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', (event) => {
+      if (event.relatedTarget === null) document.body.classList.remove('dropping');
+    });
+    document.addEventListener('drop', (event) => {
+      document.body.classList.remove('dropping');
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      const file = event.dataTransfer.files[0];
+      if (file) loadFile(file);
+    });
+  }
+
+  // ---- the first steps ----
+
+  // The first steps are shown in the browser's language when it is Czech
+  // or German, else in English.
+  function showFirstSteps() {
+    const wanted = (navigator.language || 'en').toLowerCase().split('-')[0];
+    const language = LANGUAGES.includes(wanted) ? wanted : 'en';
+    for (const part of document.querySelectorAll('#first-steps > [lang]')) part.hidden = part.lang !== language;
+  }
+
+  // ---- kept for use offline ----
+
+  // The service worker keeps the site's files; it is registered once the
+  // program's module is here, so that a newer build it finds (and keeps for
+  // the next visit) cannot mix with the files this visit runs.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    compile().then(() => navigator.serviceWorker.register('service-worker.js'))
+      .catch((error) => console.warn('the page is not kept for use offline: ' + error));
+  }
+
   // ---- start ----
 
+  // refuse() is the tab's answer when another tab plays: the picture, the
+  // key buttons, the links and the first steps would only stand there
+  // dead, so the notice alone is shown.
+  function refuse() {
+    page.refused = true;
+    for (const id of ['screen', 'keys', 'files', 'first-steps']) document.getElementById(id).hidden = true;
+    say('This game is open in another tab or window of this browser: play it there, or close it and reload this page.');
+  }
+
+  // session() plays while this tab holds the game: the program, and after
+  // a load the program again, until it ends with no load waiting.
+  async function session() {
+    for (;;) {
+      if (pendingLoad) await loadPending();
+      await play();
+      if (!pendingLoad) return;
+    }
+  }
+
+  // start() takes the game for this tab (one tab at a time) and plays.
+  function start() {
+    if (!navigator.locks) return session();
+    return navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        refuse();
+        return null;
+      }
+      return session();
+    });
+  }
+
   window.addEventListener('resize', fit);
+  // A program that ends (exit) while it is taken up again after a wait of
+  // its own (a flush to the storage) ends through an ExitStatus thrown
+  // there: its normal end, no error.
   window.addEventListener('unhandledrejection', (event) => {
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
+  window.addEventListener('error', (event) => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+  showFirstSteps();
   fit();
   watchRatio();
   offerFiles();
+  offerLoading();
   canvas.focus();
-  if (!navigator.locks) {
-    play();
-  } else {
-    navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        page.refused = true;
-        // This tab plays nothing: the picture, the key buttons and the
-        // download links would only stand there dead, so the notice alone
-        // is shown.
-        for (const id of ['screen', 'keys', 'files']) document.getElementById(id).hidden = true;
-        say('This game is open in another tab or window of this browser: play it there, or close it and reload this page.');
-        return null;
-      }
-      return play();
-    });
-  }
+  start();
+  keepOffline();
 })();

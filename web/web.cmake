@@ -65,7 +65,7 @@ target_link_options(tarnolis PRIVATE
   -lidbfs.js)
 
 # ---- the page's own files next to the module ----
-set(PAGE_FILES index.html page.js page.css favicon.svg)
+set(PAGE_FILES index.html page.js page.css favicon.svg manifest.webmanifest)
 foreach(page_file ${PAGE_FILES})
   add_custom_command(
     OUTPUT ${SITE_DIR}/${page_file}
@@ -74,4 +74,44 @@ foreach(page_file ${PAGE_FILES})
     VERBATIM)
   list(APPEND SITE_OUTPUTS ${SITE_DIR}/${page_file})
 endforeach()
-add_custom_target(site ALL DEPENDS ${SITE_OUTPUTS})
+
+# The web app's icons: the program's knight, drawn by the icon tool of the
+# package's icons, built for the build machine from the program's own
+# drawing (the core's folders that the board drawing uses) with libpng.
+file(GLOB ICON_TOOL_SOURCES CONFIGURE_DEPENDS
+  src/state/*.cpp src/files/*.cpp src/screen/*.cpp src/platform/*.cpp)
+list(FILTER ICON_TOOL_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
+add_custom_command(
+  OUTPUT ${HOST_DIR}/make_icon
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HOST_DIR}
+  COMMAND ${HOST_CXX} -std=c++20 -O1 -DTARNOLIS_HAVE_LIBPNG=1 -I${CMAKE_SOURCE_DIR}/src
+          ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
+          ${ICON_TOOL_SOURCES} ${CMAKE_BINARY_DIR}/generated/font_data.cpp
+          ${CMAKE_BINARY_DIR}/generated/default_files.cpp -o ${HOST_DIR}/make_icon -lpng -lz
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp ${ICON_TOOL_SOURCES}
+          ${CMAKE_BINARY_DIR}/generated/font_data.cpp ${CMAKE_BINARY_DIR}/generated/default_files.cpp
+  VERBATIM)
+set(WEB_ICON_SIZES 192 512)
+foreach(size ${WEB_ICON_SIZES})
+  list(APPEND WEB_ICONS ${SITE_DIR}/icon-${size}.png)
+  list(APPEND WEB_ICON_COPIES
+    COMMAND ${CMAKE_COMMAND} -E copy ${HOST_DIR}/icons/${size}x${size}/tarnolis.png ${SITE_DIR}/icon-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${WEB_ICONS}
+  COMMAND ${HOST_DIR}/make_icon ${HOST_DIR}/icons ${WEB_ICON_SIZES}
+  ${WEB_ICON_COPIES}
+  DEPENDS ${HOST_DIR}/make_icon
+  VERBATIM)
+
+# The service worker that keeps the site for use offline, named by a hash
+# of every other file of the site.
+set(SITE_FILES ${PAGE_FILES} icon-192.png icon-512.png tarnolis.js tarnolis.wasm)
+add_custom_command(
+  OUTPUT ${SITE_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+          "-DFILES=${SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/site_version.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_SOURCE_DIR}/web/site_version.cmake
+          ${SITE_OUTPUTS} ${WEB_ICONS} tarnolis $<TARGET_FILE:tarnolis>
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${SITE_OUTPUTS} ${WEB_ICONS} ${SITE_DIR}/service-worker.js)

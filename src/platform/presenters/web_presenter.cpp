@@ -22,10 +22,12 @@
 // web_next_event(key, size, values) takes the oldest event of the page's
 // queue: 1 a key (its name in key, Ctrl and Alt in values[0] and values[1]),
 // 2 a click on the picture (the framebuffer pixel in values[0], values[1]),
-// 0 when the queue is empty.
+// 3 the page's wish that the program end (a game is to be loaded), 0 when
+// the queue is empty.
 EM_JS(int, web_next_event, (char* key, int size, int* values), {
     var event = Module['page'].nextEvent();
     if (!event) return 0;
+    if (event.kind == 'close') return 3;
     if (event.kind == 'click') {
         HEAP32[values >> 2] = event.x;
         HEAP32[(values >> 2) + 1] = event.y;
@@ -114,6 +116,11 @@ void take_events() {
         if (kind == 0) return;
         idle_polls = 0;
         took_input = true;
+        if (kind == 3) {
+            // The program ends as when the window is closed.
+            keyboard::end_input();
+            continue;
+        }
         if (kind == 2) {
             if (values[0] >= 0 && values[0] < console::WIDTH && values[1] >= 0 && values[1] < console::HEIGHT)
                 keyboard::push(keyboard::click_code(values[0], values[1]));
