@@ -22,6 +22,7 @@
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
+#include "state/san.h"
 #include "state/square.h"
 
 namespace {

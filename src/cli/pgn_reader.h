@@ -1,6 +1,6 @@
 // Reading games written by other chess software: PGN text split into games
-// and their moves, and a move in standard algebraic notation found among
-// the legal moves of the position.
+// and the moves of their main lines (state/san finds each move among the
+// legal moves of its position).
 #pragma once
 
 #include <string>
@@ -28,12 +28,3 @@ struct PgnGame {
 // the text is no PGN (an unclosed tag, comment or variation, a character
 // that has no place in it) or holds no game.
 bool read_pgn(const std::string& text, std::vector<PgnGame>& games, std::string& error);
-
-// find_san_move(san, index, error) finds the move a SAN text names among
-// the legal moves of the side to move at the current depth, which it
-// generates: "e4", "exd5", "Nbd2", "R1e2", "Qh4xe1", "e8=Q" (or "e8Q"),
-// "O-O", "0-0-0", with or without "+", "#" and a capture sign ('x' or
-// ':'); a from-square may be given in full, with or without '-' ("Ng1f3",
-// "e2-e4"). Piece letters are English (K Q R B N). false with "is not
-// legal" or "is ambiguous" in error when no move or more than one fits.
-bool find_san_move(const std::string& san, int& index, std::string& error);
