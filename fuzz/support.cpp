@@ -6,17 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/clocks.h"
-#include "control/game_start.h"
-#include "files/data_files.h"
-#include "files/messages.h"
-#include "platform/console.h"
+#include "control/startup.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
 #include "platform/sys_clock.h"
-#include "screen/board.h"
-#include "screen/frame.h"
-#include "state/game_state.h"
 #include "state/rules.h"
 
 namespace fuzz {
@@ -49,20 +42,8 @@ void start_like_the_program(bool with_board) {
     enter_scratch_folder();
     sys_clock::use_real_time(false);
     keyboard::reset();
-    reset_game_state();
-    console::set_graphics_mode();
+    bring_up(BringUp::screen, with_board);
     full_list_stop = abort_on_full_list;
-    write_missing_data_files();
-    open_data_files();
-    load_evaluation_file();
-    notation_letter[0] = ' ';
-    notation_letter[1] = ' ';
-    load_piece_letters();
-    read_play_settings();
-    load_position(0);
-    if (with_board) draw_board();
-    draw_frame();
-    show_clocks();
 }
 
 void stop_like_the_program() { record_file::close_all(); }

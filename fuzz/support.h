@@ -12,14 +12,11 @@ namespace fuzz {
 // directory, once per process; the data files of the targets live there.
 void enter_scratch_folder();
 
-// start_like_the_program() does what start-up does before the command loop:
-// a clean game state, graphics, the data files (missing ones written with
-// their defaults), the evaluation tables, the piece letters, play mode and
-// level, the current game loaded and replayed, the board (when draw_board
-// is set: filling its squares is most of the time it takes) and the frame
-// drawn. Virtual time; the full move list, which no start-up can reach,
-// aborts.
-void start_like_the_program(bool draw_board = true);
+// start_like_the_program(with_board) brings the program up as its start
+// does before the command loop (bring_up), the board's squares drawn when
+// with_board is set. Virtual time and no keys; the full move list, which
+// no start-up can reach, aborts.
+void start_like_the_program(bool with_board = true);
 
 // stop_like_the_program() closes every channel.
 void stop_like_the_program();

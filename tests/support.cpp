@@ -223,13 +223,6 @@ std::string tarnolis_binary() { return TARNOLIS_BINARY; }
 std::string source_dir() { return TARNOLIS_SOURCE_DIR; }
 std::string chess_js_folder() { return source_dir() + "/tools/node_modules/chess.js"; }
 
-void open_default_data_files() {
-    reset_game_state();
-    console::set_graphics_mode();
-    write_missing_data_files();
-    open_data_files();
-}
-
 std::vector<int16_t> decode_records(const std::string& bytes) {
     std::vector<int16_t> records;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)

@@ -83,10 +83,6 @@ std::string tarnolis_binary();
 std::string source_dir();
 std::string chess_js_folder();
 
-// open_default_data_files() starts a test as a first start does in the
-// current folder: a fresh game state in graphics mode, the default data
-// files written and the channels of the whole run open.
-void open_default_data_files();
 
 // decode_records(bytes) reads a file's bytes as 16-bit records, low byte
 // first (index 0 = record 1); encode_records(records, count) is the bytes

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/startup.h"
 #include "files/data_files.h"
 #include "files/messages.h"
 #include "platform/console.h"
@@ -96,7 +97,7 @@ const ScreenLine SCREEN_LINES[] = {
 class MessageFileTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        open_default_data_files();
+        bring_up(BringUp::data_files);
         write_setting(SET_LANGUAGE, static_cast<int16_t>(GetParam()));
         open_message_file(GetParam());
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "control/game_start.h"
+#include "control/startup.h"
 #include "files/data_checks.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
@@ -156,7 +157,7 @@ std::vector<int> evaluation_tables() {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        open_default_data_files();
+        bring_up(BringUp::data_files);
     }
     void TearDown() override { record_file::close_all(); }
 

@@ -15,6 +15,7 @@
 #include "control/game_start.h"
 #include "control/move_entry.h"
 #include "control/notices.h"
+#include "control/startup.h"
 #include "control/take_back.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
@@ -45,13 +46,7 @@ protected:
     }
 
     // start() comes up as the program does, up to the loaded game.
-    void start() {
-        open_default_data_files();
-        load_default_evaluation_tables();
-        load_piece_letters();
-        read_play_settings();
-        load_position(0);
-    }
+    void start() { bring_up(BringUp::game); }
 
     TempDir dir;
 };
@@ -232,7 +227,7 @@ TEST_F(Storage, ADamagedMessageFileGivesTheBuiltInEnglishTexts) {
         {"vyst-eng.dat", 2, std::string(100, 'A')},
         {"vyst-ger.dat", 1, control_codes},
     };
-    open_default_data_files();
+    bring_up(BringUp::data_files);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::string(" of ") + std::to_string(c.content.size()) + " bytes");
         write_file(c.name, c.content);

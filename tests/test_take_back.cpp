@@ -9,6 +9,7 @@
 #include "control/game_start.h"
 #include "control/move_entry.h"
 #include "control/notation.h"
+#include "control/startup.h"
 #include "control/take_back.h"
 #include "files/data_files.h"
 #include "files/messages.h"
@@ -26,12 +27,7 @@ using screen_reader::text;
 class TakeBackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        open_default_data_files();
-        load_evaluation_file();
-        notation_letter[0] = notation_letter[1] = ' ';
-        load_piece_letters();
-        read_play_settings();
-        load_position(1);
+        bring_up(BringUp::game);
         keyboard::discard_all();
     }
     void TearDown() override { record_file::close_all(); }

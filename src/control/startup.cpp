@@ -20,8 +20,9 @@
 #include "state/game_state.h"
 #include "state/rules.h"
 
-// start_program() brings the program up and enters the command loop.
-void start_program() {
+// bring_up(through, with_board) brings the program up as far as the stage
+// through.
+void bring_up(BringUp through, bool with_board) {
     // Step 1. Every table starts clear (the evaluation's per-file pawn and
     // rook counters are fixed tables of the game state).
     reset_game_state();
@@ -38,6 +39,7 @@ void start_program() {
     finish_replaced_game();
     write_missing_data_files();
     open_data_files();
+    if (through == BringUp::data_files) return;
 
     // Step 4. The random generator starts from the time of day.
     random_gen::seed(static_cast<uint32_t>(sys_clock::seconds_since_midnight()));
@@ -55,13 +57,18 @@ void start_program() {
 
     // Step 8. The start position of the current game, and its moves.
     load_position(0);
+    if (through == BringUp::game) return;
 
     // Step 9. The board, then the frame with its panels and the clocks.
-    draw_board();
+    if (with_board) draw_board();
     draw_frame();
     show_clocks();
     announce_game_end();  // a game that has ended says so again
+}
 
-    // Step 10. The command loop; it ends the program itself.
+// start_program() brings the program up and enters the command loop, which
+// ends the program itself.
+void start_program() {
+    bring_up();
     command_loop();
 }
