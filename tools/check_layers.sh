@@ -47,5 +47,16 @@ if [ -n "$hits" ]; then
     echo "$hits"
     layers_ok=0
 fi
+# Inside platform/ the includes run one way: no file reaches back, directly
+# or around a circle, to one that includes it (a file and its own header
+# count as one).
+loop=$(grep -rHo '#include "platform/[^"]*\.h"' src/platform |
+       sed -E 's#^src/([^:]*)\.(h|cpp):\#include "([^"]*)\.h"#\1 \3#' | awk '$1 != $2' |
+       tsort 2>&1 >/dev/null || true)
+if [ -n "$loop" ]; then
+    echo "layer check: the includes inside src/platform go round a circle:"
+    echo "$loop"
+    layers_ok=0
+fi
 [ "$layers_ok" = 1 ] || exit 1
 echo "layer check: every folder includes only itself and the folders below it"
