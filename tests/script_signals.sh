@@ -92,12 +92,13 @@ case "$stored_moves" in
 esac
 cp "$template/aktuagam.tnl" "$work/stored.tnl"
 
-# window_run NAME SIGNAL DISPLAY_LOST: a window on its own virtual X
+# window_run NAME SIGNAL DISPLAY_LOST ORDER: a window on its own virtual X
 # server, in a copy of the stored game's folder, gets the signal (none:
 # no signal) and, when DISPLAY_LOST is 1, loses its X server in the same
-# moment. It prints one line, "ok" or the failure.
+# moment (an odd ORDER sends the signal first). It prints one line, "ok" or
+# the failure.
 window_run() {
-    local name=$1 signal=$2 lost=$3 run="$work/$1" pid xvfb_pid targets=""
+    local name=$1 signal=$2 lost=$3 order=$4 run="$work/$1" pid xvfb_pid targets=""
     mkdir -p "$run"
     cp -r "$template" "$run/folder"
     start_xvfb "$run" 1024x768x24 -noreset || { echo "FAIL: $name: Xvfb did not start"; return; }
@@ -118,9 +119,16 @@ window_run() {
     fi
     sleep 0.$((RANDOM % 4))
     [ "$signal" != none ] && targets="-$signal $pid"
-    if [ "$lost" = 1 ]; then
-        # Both in one command, as a session's end sends them.
-        if [ -n "$targets" ]; then kill $targets 2>/dev/null; kill -TERM "$xvfb_pid"; else kill -TERM "$xvfb_pid"; fi
+    if [ "$lost" = 1 ] && [ -n "$targets" ]; then
+        # Both at once, as a session's end sends them: the signal first in
+        # one run, the X server's end first in the next.
+        if [ $((order % 2)) = 1 ]; then
+            kill $targets; kill -TERM "$xvfb_pid"
+        else
+            kill -TERM "$xvfb_pid"; kill $targets
+        fi
+    elif [ "$lost" = 1 ]; then
+        kill -TERM "$xvfb_pid"
     else
         kill $targets
     fi
@@ -152,7 +160,7 @@ running=0
 for c in $cases; do
     IFS=: read -r signal lost n <<<"$c"
     name="window-$signal-$([ "$lost" = 1 ] && echo lost || echo kept)-$n"
-    window_run "$name" "$signal" "$lost" >"$work/$name.result" 2>/dev/null &
+    window_run "$name" "$signal" "$lost" "$n" >"$work/$name.result" 2>/dev/null &
     running=$((running + 1))
     if [ "$running" -ge 6 ]; then
         wait -n
