@@ -1,8 +1,10 @@
 #!/bin/bash
 # A second program started as a window in a folder that another program
-# holds: no game window opens, a message box names the folder instead (a
-# start from a desktop menu has no terminal), and when it is closed the
-# program ends with status 1, having said the same on standard error.
+# holds: no game window opens, a notice box names the folder instead (a
+# start from a desktop menu has no terminal), its text wrapped to fit the
+# screen even for a long folder name, and it stays above a game window
+# opened after it on a screen with no window manager; when it is closed
+# the program ends with status 1, having said the same on standard error.
 #
 # Usage: script_folder_lock_window.sh TARNOLIS_BINARY SOURCE_DIR
 set -u
@@ -19,8 +21,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d /tmp/tarnolis-lock-window-XXXXXX)
 xvfb_pid=""
 program_pid=""
+game_pid=""
 cleanup() {
     if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
+    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     cd / && rm -rf "$work"
 }
@@ -37,8 +41,9 @@ fail() {
 # reset fails to open its window or box.
 source "$(readlink -f "$2")/tools/start_xvfb.sh"
 start_xvfb "$work" 1024x768x24 -noreset || fail "Xvfb did not start"
-mkdir "$work/folder"
-cd "$work/folder" || fail "no folder"
+folder="$work/a-folder-with-a-rather-long-name-for-the-games-of-this-user/and-another-below-it/chess"
+mkdir -p "$folder" "$work/other"
+cd "$folder" || fail "no folder"
 exec 4>tarnolis.lock
 flock --nonblock 4 || fail "the lock could not be taken"
 
@@ -56,8 +61,24 @@ for _ in $(seq 150); do
 done
 [ -n "$box" ] || fail "no message box"
 xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the window is no message box"
+width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
+[ -n "$width" ] && [ "$width" -le 1024 ] || fail "the box is $width pixels wide, wider than the screen"
 
-# Step 3. Enter closes the box; the program ends with status 1 and has
+# Step 3. A game window of another folder opens over the box; the box comes
+# back on top within a second: the middle of its text line is the box's,
+# light grey or black, not the game's.
+(cd "$work/other" && exec "$binary" >"$work/game.out" 2>&1 4>&-) &
+game_pid=$!
+for _ in $(seq 50); do
+    [ "$(xwininfo -root -tree 2>/dev/null | grep -c '"tarnolis"')" -ge 2 ] && break
+    sleep 0.1
+done
+sleep 2
+read -r x y < <(xwininfo -id "$box" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+pixel=$(import -window root -crop "1x1+$((x + 4))+$((y + 4))" txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
+[ "$pixel" = "#AAAAAA" ] || fail "the box is hidden: its corner shows $pixel, not its own grey"
+
+# Step 4. Enter closes the box; the program ends with status 1 and has
 # named the folder on standard error as well.
 xdotool windowfocus "$box" 2>/dev/null
 xdotool key Return
@@ -73,6 +94,6 @@ wait "$program_pid"
 status=$?
 program_pid=""
 [ "$status" -eq 1 ] || fail "status $status, not 1"
-grep -q "Another tarnolis is using the folder $work/folder\." "$work/program.err" || fail "stderr does not name the folder"
+grep -qF "Another tarnolis is using the folder $folder." "$work/program.err" || fail "stderr does not name the folder"
 [ ! -e aktuagam.tnl ] || fail "the second program wrote the game record"
 echo "PASS: the second window program showed a message box naming the folder and ended with status 1"

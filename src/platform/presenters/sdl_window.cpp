@@ -681,8 +681,4 @@ bool start_window(int scale) {
     return true;
 }
 
-bool show_error_box(const char* title, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) == 0;
-}
-
 }  // namespace presenter

@@ -15,10 +15,11 @@ constexpr int MAX_WINDOW_SCALE = 16;
 // when no window can be opened.
 bool start_window(int scale = 0);
 
-// show_error_box(title, text) shows the text in a message box of the
-// desktop, for a program that was to open a window (a start from a desktop
-// menu has no terminal to read standard error on); false when none can be
-// shown. It needs no open window.
+// show_error_box(title, text) shows the text in a notice box on the
+// desktop (notice_box.cpp), for a program that was to open a window (a
+// start from a desktop menu has no terminal to read standard error on),
+// and waits for OK; false at once when none can be shown. It needs no open
+// window.
 bool show_error_box(const char* title, const std::string& text);
 
 }  // namespace presenter
