@@ -16,6 +16,7 @@
 #include "cli/search.h"
 #include "control/startup.h"
 #include "files/data_files.h"
+#include "files/replace_game.h"
 #include "platform/file_system.h"
 #include "platform/presenters/headless_runner.h"
 #include "platform/presenters/window.h"
@@ -177,6 +178,19 @@ bool hold_folder(const char* who, bool window) {
     return false;
 }
 
+// finish_stored_game(who, window) carries out a replacement of the game
+// that a stopped program committed; while it cannot be, the folder's game
+// is not whole on the disk, and the program says why (on standard error
+// and, for a window, in a message box) instead of playing it: false then.
+bool finish_stored_game(const char* who, bool window) {
+    std::string reason;
+    if (finish_replaced_game(reason)) return true;
+    const std::string text = unfinished_game_text(reason);
+    std::fprintf(stderr, "%s: %s\n", who, text.c_str());
+    if (window) presenter::show_error_box("tarnolis", text);
+    return false;
+}
+
 }  // namespace
 
 int main(int raw_argc, char** raw_argv) {
@@ -295,14 +309,14 @@ int main(int raw_argc, char** raw_argv) {
             std::fprintf(stderr, "tarnolis: --headless needs --keys FILE\n");
             return 2;
         }
-        if (!hold_folder("tarnolis", false)) return 1;
+        if (!hold_folder("tarnolis", false) || !finish_stored_game("tarnolis", false)) return 1;
         if (!presenter::start_headless(keys, screenshot)) return 2;
     } else {
         if (!keys.empty() || !screenshot.empty()) {
             std::fprintf(stderr, "tarnolis: --keys and --screenshot need --headless\n");
             return 2;
         }
-        if (!hold_folder("tarnolis", true)) return 1;
+        if (!hold_folder("tarnolis", true) || !finish_stored_game("tarnolis", true)) return 1;
         if (!presenter::start_window(scale)) return 1;
     }
     start_program();

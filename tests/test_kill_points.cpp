@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "platform/random.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
+#include "state/rules.h"
 #include "support.h"
 
 namespace {
@@ -248,6 +251,50 @@ TEST(KillPoints, ANewGameStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
             EXPECT_EQ(read.moves, wanted.moves);
             if (HasFailure()) return;
         }
+    }
+}
+
+// A folder that takes no new file (a full disk) keeps the old game whole
+// when the editor is left or AN starts a new game: the new game goes on in
+// memory, with the storage notice, and is never written over the old one.
+TEST(KillPoints, AFolderThatTakesNoNewFileKeepsTheOldGameWhole) {
+    TempDir dir;
+    mkdir("base", 0755);
+    const RunOptions run{.args = words("--headless --keys keys"), .folder = "base"};
+    write_file("base/keys", "<wait>MZ<Enter><wait>e2e4<Enter><wait>e7e5<Enter><wait>\n");
+    ASSERT_EQ(run_tarnolis(run).status, 0);
+    const GameOnDisk old_game = game_on_disk(dir.path() + "/base");
+    ASSERT_EQ(old_game.moves.size(), 6u);
+
+    for (const char* keys : {LEAVE_EDITOR, NEW_GAME}) {
+        SCOPED_TRACE(keys);
+        std::error_code failed;
+        std::filesystem::remove_all("full", failed);
+        std::filesystem::copy("base", "full", std::filesystem::copy_options::recursive, failed);
+        ASSERT_FALSE(failed);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir("full") != 0) _exit(2);
+            // Records of the open files are written; no new file is made.
+            record_file::set_write_fault([](const std::string&, int record) { return record == 0 ? ENOSPC : 0; });
+            if (!freopen("err.txt", "w", stderr)) _exit(2);
+            reset_game_state();
+            write_file("session.keys", std::string(keys) + "<wait>d2d4<Enter><wait>\n");
+            if (!presenter::start_headless("session.keys", "")) _exit(2);
+            start_program();
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string err = read_file("full/err.txt");
+        EXPECT_NE(err.find("aktuagam.tnl cannot be written (No space left on device)"), std::string::npos) << err;
+        EXPECT_TRUE(game_on_disk(dir.path() + "/full") == old_game) << describe(game_on_disk(dir.path() + "/full"));
+        StoredGame read;
+        std::string complaint;
+        ASSERT_TRUE(read_stored_game(dir.path() + "/full", read, complaint));
+        EXPECT_EQ(complaint, "");
+        EXPECT_EQ(read.moves, (std::vector<std::string>{"e4", "e5"}));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "files/data_files.h"
 #include "files/game_record.h"
 #include "files/position_records.h"
+#include "files/replace_game.h"
 #include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"
@@ -404,10 +405,64 @@ TEST_F(LoadCommand, ALoadStoppedAtAnyWriteLeavesTheOldGameOrTheNewOne) {
         EXPECT_EQ(next.err, "");
         const std::string found = game_files(folder);
         EXPECT_TRUE(found == old_game || found == new_game);
+        // The copy of the game replaced stands under its name with the new
+        // game, and no start leaves anything under a passing name.
         const std::string copy = read_file(folder + "/aktuagam.tnl.before-load");
+        if (found == new_game) {
+            EXPECT_EQ(copy, read_file(base + "/aktuagam.tnl"));
+        }
         EXPECT_TRUE(copy.empty() || copy == read_file(base + "/aktuagam.tnl"));
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
         if (HasFailure()) return;
     }
+}
+
+// A game record that is there but cannot be read is a game that would be
+// lost without its copy: the load is refused and nothing changes.
+TEST_F(LoadCommand, AnOldGameThatCannotBeReadRefusesTheLoad) {
+    ASSERT_TRUE(std::filesystem::create_directory(GAME_FILE));
+    write_file(std::string(GAME_FILE) + "/inside", "x");
+    write_file("a.pgn", "1. e4 *\n");
+    load("missing.pgn");  // whatever the program makes of its own first
+    const std::string before = folder();
+    EXPECT_EQ(load("a.pgn"), 1);
+    EXPECT_NE(err().find("cannot keep the game it replaces: aktuagam.tnl cannot be read (Is a directory)"),
+              std::string::npos)
+        << err();
+    EXPECT_TRUE(folder() == before);
+}
+
+// A step after the commit that the system refuses (a set-up position that
+// cannot be replaced) fails the load and keeps the journal: a reader sees
+// the new game whole, the game is not played while the step fails, and the
+// first start after it can be done finishes it.
+TEST_F(LoadCommand, AStepAfterTheCommitThatFailsKeepsTheJournalUntilItIsDone) {
+    write_file("a.fen", "r3k3/8/8/8/8/8/8/R3K2R w KQq - 0 1\n");
+    write_file("b.pgn", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n1. Kd2 Kd7 2. Rh7+ *\n");
+    ASSERT_EQ(load("a.fen"), 0) << err();
+    if (run_command("chattr +i lastpos.tnl 2>/dev/null") != 0) GTEST_SKIP() << "no immutable files here";
+    const int status = load("b.pgn");
+    const std::string load_err = err();
+    const std::string read = run_tarnolis({.args = {"pgn"}}).out;
+    write_file("none.keys", "");
+    const RunResult refused = run_tarnolis({.args = words("--headless --keys none.keys")});
+    run_command("chattr -i lastpos.tnl");
+
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(load_err.find("lastpos.tnl cannot be replaced (Operation not permitted); the next start finishes it"),
+              std::string::npos)
+        << load_err;
+    EXPECT_NE(read.find("[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n1. Kd2 Kd7 2. Rh7+ *"), std::string::npos) << read;
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("the new game of this folder is not stored whole: lastpos.tnl cannot be replaced"),
+              std::string::npos)
+        << refused.err;
+
+    const RunResult resumed = run_tarnolis({.args = words("--headless --keys none.keys")});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(run_tarnolis({.args = {"pgn"}}).out, read);
+    EXPECT_FALSE(std::filesystem::exists(JOURNAL_FILE));
 }
 
 }  // namespace

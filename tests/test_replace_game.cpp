@@ -73,7 +73,7 @@ TEST_F(ReplaceGame, TheNewGameReplacesPositionRecordAndClocksAndNothingIsLeftBes
     const std::vector<std::string> before = folder_names();
     ASSERT_TRUE(record_file::open(CH_GAME, GAME_FILE, 2));
     std::string reason;
-    ASSERT_TRUE(replace_game(new_game(), reason)) << reason;
+    ASSERT_EQ(replace_game(new_game(), reason), Replacement::done) << reason;
 
     EXPECT_EQ(decode_records(read_file(SET_UP_POSITION_FILE)), new_game().position);
     EXPECT_EQ(decode_records(read_file(GAME_FILE)), (std::vector<int16_t>{1, 1, 0, 0, 0}));
@@ -91,7 +91,7 @@ TEST_F(ReplaceGame, AFolderThatRefusesTheNewFilesKeepsTheOldGameWhole) {
         const std::vector<std::string> before = folder_names();
         record_file::set_write_fault([refused](const std::string& path, int) { return path == refused ? ENOSPC : 0; });
         std::string reason;
-        EXPECT_FALSE(replace_game(new_game(), reason));
+        EXPECT_EQ(replace_game(new_game(), reason), Replacement::refused);
         EXPECT_EQ(reason, "No space left on device");
         EXPECT_EQ(read_file(SET_UP_POSITION_FILE), old_position_);
         EXPECT_EQ(read_file(GAME_FILE), old_game_);
@@ -114,8 +114,9 @@ TEST_F(ReplaceGame, ACommittedJournalIsCarriedOutByTheNextStart) {
     });
     std::string reason;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(replace_game(new_game(), reason));
+    EXPECT_EQ(replace_game(new_game(), reason), Replacement::unfinished);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reason, "lastpos.tnl cannot be replaced (Input/output error)");
     record_file::set_write_fault(nullptr);
     ASSERT_EQ(read_file(GAME_FILE), old_game_);
     ASSERT_EQ(records(SETTINGS_FILE)[8], 30);
@@ -124,7 +125,7 @@ TEST_F(ReplaceGame, ACommittedJournalIsCarriedOutByTheNextStart) {
     EXPECT_EQ(decode_records(read_file(pending)), (std::vector<int16_t>{1, 1, 0, 0, 0}));
 
     testing::internal::CaptureStderr();
-    finish_replaced_game();
+    EXPECT_TRUE(finish_replaced_game(reason));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(decode_records(read_file(SET_UP_POSITION_FILE)), new_game().position);
     EXPECT_EQ(decode_records(read_file(GAME_FILE)), (std::vector<int16_t>{1, 1, 0, 0, 0}));
@@ -138,6 +139,7 @@ TEST_F(ReplaceGame, ACommittedJournalIsCarriedOutByTheNextStart) {
 // program is removed; the stored game and the files the journal names
 // stay as they are (a rename to a file outside the folder is never made).
 TEST_F(ReplaceGame, AnythingElseUnderTheJournalsNameIsRemovedAndTheStoredGameKept) {
+    std::string reason;
     write_file("aktuagam.tnl.tmp-abc123", "new game");
     write_file("elsewhere", "not to be moved");
     const std::string heading = "tarnolis game replacement 1\n";
@@ -161,7 +163,7 @@ TEST_F(ReplaceGame, AnythingElseUnderTheJournalsNameIsRemovedAndTheStoredGameKep
         write_file(JOURNAL_FILE, c.text);
         EXPECT_EQ(committed_file(GAME_FILE), GAME_FILE);
         testing::internal::CaptureStderr();
-        finish_replaced_game();
+        EXPECT_TRUE(finish_replaced_game(reason));
         EXPECT_NE(testing::internal::GetCapturedStderr().find("tarnolis.jnl is not a whole game replacement"),
                   std::string::npos);
         struct stat info;
@@ -175,13 +177,14 @@ TEST_F(ReplaceGame, AnythingElseUnderTheJournalsNameIsRemovedAndTheStoredGameKep
     // A link under the journal's name is removed, not followed.
     ASSERT_EQ(symlink("elsewhere", JOURNAL_FILE), 0);
     testing::internal::CaptureStderr();
-    finish_replaced_game();
+    EXPECT_TRUE(finish_replaced_game(reason));
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(record_file::is_symbolic_link(JOURNAL_FILE));
     EXPECT_EQ(read_file("elsewhere"), "not to be moved");
 }
 
 TEST_F(ReplaceGame, FilesLeftUnderTemporaryNamesAreRemovedAndOnlyThose) {
+    std::string reason;
     const std::vector<std::string> before = folder_names();
     for (const char* left : {"aktuagam.tnl.tmp-Ab3dE9", "lastpos.tnl.tmp-000000", "tarnolis.jnl.tmp-zzzzzz",
                              "oceneni.tnl.tmp-q1w2e3", "aktuagam.tnl.damaged.tmp-a1b2c3"})
@@ -189,13 +192,105 @@ TEST_F(ReplaceGame, FilesLeftUnderTemporaryNamesAreRemovedAndOnlyThose) {
     const std::vector<std::string> kept = {"aktuagam.tnl.tmp-Ab3dE", "aktuagam.tnl.tmp-Ab3dE9x", "notes.tmp-abcdef",
                                            "aktuagam.tnl.tmp-Ab_dE9"};
     for (const std::string& name : kept) write_file(name, "mine");
-    finish_replaced_game();
+    EXPECT_TRUE(finish_replaced_game(reason));
     std::vector<std::string> expected = before;
     expected.insert(expected.end(), kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> found = folder_names();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
+}
+
+// The stored game as the files hold it, copies included: every file a
+// replacement touches.
+std::string stored_files() {
+    std::string all;
+    for (const std::string name : {SET_UP_POSITION_FILE, GAME_FILE, "aktuagam.tnl.before-load", "lastpos.tnl.before-load"})
+        all += name + ": " + read_file(name) + "\n";
+    const std::vector<int> settings = records(SETTINGS_FILE);
+    return all + "clocks " + std::to_string(settings[8]) + " " + std::to_string(settings[9]);
+}
+
+// Each step of a replacement fails in turn, once (an I/O error) and for
+// good (until the fault is gone): before the commit the stored game stays
+// the old one; after it the journal stays, a reader sees the new game, and
+// the next start finishes it, or, while the step still fails, says which
+// file and why. No run leaves a mixture of the two games.
+TEST_F(ReplaceGame, EveryStepThatFailsLeavesTheOldGameOrTheNewOneNeverAMixture) {
+    std::string reason;
+    NewGame game = new_game();
+    game.keep = {GAME_FILE, SET_UP_POSITION_FILE};
+    const std::string old_files = stored_files();
+    const std::vector<std::string> old_names = folder_names();
+
+    // Step 1. The whole replacement once, to count its steps and to see
+    // the new game.
+    int steps = 0;
+    record_file::set_write_fault([&steps](const std::string&, int) { return ++steps, 0; });
+    ASSERT_EQ(replace_game(game, reason), Replacement::done) << reason;
+    record_file::set_write_fault(nullptr);
+    const std::string new_files = stored_files();
+    const std::string new_game_bytes = read_file(GAME_FILE);
+    const std::string new_position_bytes = read_file(SET_UP_POSITION_FILE);
+    ASSERT_NE(new_files, old_files);
+    auto journal_stands = [] {
+        struct stat info;
+        return lstat(JOURNAL_FILE, &info) == 0;
+    };
+    // 2 copies, 2 new files, the journal and its commit, 4 renames, 2
+    // clocks and their sync, the journal's removal.
+    ASSERT_EQ(steps, 14);
+
+    for (const bool for_good : {false, true}) {
+        for (int failing = 1; failing <= steps; ++failing) {
+            SCOPED_TRACE(std::string(for_good ? "for good" : "once") + ", step " + std::to_string(failing));
+            // The old game again, copies as they were before.
+            record_file::close_all();
+            write_records(GAME_FILE, {4, 0, 1234, 1, 0, 8575, 1, 0, 2133, 4, 0, 9786, 4, 0});
+            write_records(SETTINGS_FILE, {0, 7, 6, 1, 0, 1, 2, 30, 40});
+            write_file(SET_UP_POSITION_FILE, old_position_);
+            std::remove("aktuagam.tnl.before-load");
+            std::remove("lastpos.tnl.before-load");
+            ASSERT_EQ(stored_files(), old_files);
+
+            int step = 0;
+            record_file::set_write_fault([&step, failing, for_good](const std::string&, int) {
+                ++step;
+                return step == failing || (for_good && step > failing) ? EIO : 0;
+            });
+            testing::internal::CaptureStderr();
+            const Replacement result = replace_game(game, reason);
+            testing::internal::GetCapturedStderr();
+            ASSERT_NE(result, Replacement::done);
+            if (result == Replacement::refused) {
+                // What a failing disk kept of the new files goes at the
+                // next start.
+                record_file::set_write_fault(nullptr);
+                EXPECT_EQ(stored_files(), old_files);
+                EXPECT_FALSE(journal_stands());
+                std::string why;
+                EXPECT_TRUE(finish_replaced_game(why)) << why;
+                EXPECT_EQ(folder_names(), old_names);
+                continue;
+            }
+
+            // Committed: a reader sees the new game meanwhile.
+            EXPECT_TRUE(journal_stands());
+            EXPECT_EQ(read_file(committed_file(GAME_FILE)), new_game_bytes);
+            EXPECT_EQ(read_file(committed_file(SET_UP_POSITION_FILE)), new_position_bytes);
+            if (for_good) {
+                std::string why;
+                EXPECT_FALSE(finish_replaced_game(why));
+                EXPECT_NE(why.find("(Input/output error)"), std::string::npos) << why;
+                EXPECT_TRUE(journal_stands());
+            }
+            record_file::set_write_fault(nullptr);
+            std::string why;
+            EXPECT_TRUE(finish_replaced_game(why)) << why;
+            EXPECT_EQ(stored_files(), new_files);
+            EXPECT_FALSE(journal_stands());
+        }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "files/position_records.h"
 #include "files/replace_game.h"
 #include "platform/file_system.h"
-#include "platform/record_file.h"
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/rules.h"
@@ -130,72 +129,39 @@ bool read_whole(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
-// KEPT_SUFFIX names the copy of a file of the game a load replaces.
-constexpr const char* KEPT_SUFFIX = ".before-load";
-
-// keep_copy(name, made, error) writes the bytes of the file into a new file
-// beside NAME.before-load, under a passing name (in made; "" when there is
-// no such file to keep); false with the reason when the folder refuses.
-bool keep_copy(const char* name, std::string& made, std::string& error) {
-    made.clear();
-    std::string bytes, reason;
-    if (!record_file::read_regular_file(name, bytes)) return true;
-    if (record_file::write_new_file(std::string(name) + KEPT_SUFFIX, bytes, made, reason)) return true;
-    error = std::string("cannot keep the game it replaces (") + name + KEPT_SUFFIX + "): " + reason;
-    return false;
-}
-
-// replace_stored_game(game, error) puts the game in place of the stored
-// one in a single step: the set-up position, the game record and the
-// clocks (both 0) change together or not at all.
-bool replace_stored_game(const GameToLoad& game, std::string& error) {
+// store_loaded_game(game, error) puts the game in place of the stored one
+// in a single step: the set-up position, the game record and the clocks
+// (both 0) change together or not at all, and the game it replaces is kept
+// beside it as NAME.before-load in the same step (the set-up position only
+// when the new game changes it). A replacement that a stopped program
+// committed is finished first, so the copies are of the game the folder
+// really held; while it cannot be, nothing is replaced. unchanged tells
+// whether a refusal left the folder's game as it was.
+bool store_loaded_game(const GameToLoad& game, std::string& error, bool& unchanged) {
+    unchanged = true;
+    std::string reason;
+    if (!finish_replaced_game(reason)) {
+        error = "the folder's last new game is not stored whole: " + reason;
+        return false;
+    }
     NewGame replacement;
     replacement.from_set_up = game.set_up;
     replacement.position = game.position;
     replacement.records = game_record_of(game);
-    std::string reason;
-    if (replace_game(replacement, reason)) return true;
-    error = "cannot write the new game: " + reason;
-    return false;
-}
-
-// store_loaded_game(game, error) makes the game the folder's game. The
-// game it replaces is kept beside it as NAME.before-load (the set-up
-// position only when the new game changes it); the copies are written under
-// passing names first and take their names once the new game stands, so a
-// refused load leaves the folder as it was, earlier copies included. A
-// replacement that a stopped program committed is finished first, so the
-// copies are of the game the folder really held.
-bool store_loaded_game(const GameToLoad& game, std::string& error) {
-    // Step 1. What a stopped program left: its committed game, the passing
-    // copies of a stopped load.
-    finish_replaced_game();
-    std::vector<std::string> kept{GAME_FILE};
-    if (game.set_up) kept.push_back(SET_UP_POSITION_FILE);
-    std::vector<std::string> targets;
-    for (const std::string& name : kept) targets.push_back(name + KEPT_SUFFIX);
-    record_file::remove_temporary_files(targets);
-
-    // Step 2. The copies of the game replaced, under passing names.
-    std::vector<std::string> made;
-    bool copied = true;
-    for (const std::string& name : kept) {
-        std::string copy;
-        copied = copied && keep_copy(name.c_str(), copy, error);
-        made.push_back(copy);
-    }
-
-    // Step 3. The new game in one step; then the copies take their names.
-    if (!copied || !replace_stored_game(game, error)) {
-        for (const std::string& copy : made)
-            if (!copy.empty()) record_file::remove_file(copy);
+    replacement.keep.push_back(GAME_FILE);
+    if (game.set_up) replacement.keep.push_back(SET_UP_POSITION_FILE);
+    switch (replace_game(replacement, reason)) {
+    case Replacement::done:
+        return true;
+    case Replacement::refused:
+        error = reason.rfind("cannot keep", 0) == 0 ? reason : "cannot write the new game: " + reason;
         return false;
+    case Replacement::unfinished:
+        break;
     }
-    std::string reason;
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (!made[i].empty()) record_file::rename_file(made[i], targets[i], reason);
-    record_file::sync_folder();
-    return true;
+    unchanged = false;
+    error = "the new game is committed but not stored whole: " + reason + "; the next start finishes it";
+    return false;
 }
 
 }  // namespace
@@ -283,8 +249,9 @@ int run_load_command(const std::string& path, int game_number) {
         std::fprintf(stderr, "tarnolis load: %s\n", error.c_str());
         return 1;
     }
-    if (!store_loaded_game(game, error)) {
-        std::fprintf(stderr, "tarnolis load: %s; the folder's game is as it was\n", error.c_str());
+    bool unchanged = true;
+    if (!store_loaded_game(game, error, unchanged)) {
+        std::fprintf(stderr, "tarnolis load: %s%s\n", error.c_str(), unchanged ? "; the folder's game is as it was" : "");
         return 1;
     }
     std::printf("tarnolis load: %s and %zu half-move%s\n",

@@ -106,7 +106,6 @@ void ask_castling();
 void ask_en_passant();
 std::string ask(int message);
 void set_up_position_records(int16_t* records);
-void save_in_place();
 void start_game_record();
 void reset_clocks();
 int take_list_entry(int code, int square);
@@ -317,33 +316,15 @@ void set_up_position_records(int16_t* records) {
     records[POS_PLY] = 0;
 }
 
-// save_in_place() is the way a folder that takes no new file still gets
-// the new game: the records are written over the old ones. The old moves
-// are dropped before the position is saved and the count is written last,
-// so that a program stopped in between never replays the old game onto the
-// new position; writes the system refuses are reported by the channels.
-void save_in_place() {
-    int16_t records[POSITION_RECORDS];
-    set_up_position_records(records);
-    write_game_count_through(0);
-    if (half_move_count == 1) clear_stored_move(1);
-    restore_default_file(SET_UP_POSITION_FILE);
-    record_file::open(CH_POSITION, SET_UP_POSITION_FILE, 2);
-    for (int i = 0; i < POSITION_RECORDS; ++i) record_file::write_int(CH_POSITION, i + 1, records[i]);
-    record_file::close(CH_POSITION);
-    write_game_start(true);
-    write_game_count_through(half_move_count);
-    write_setting(SET_WHITE_CLOCK, 0);
-    write_setting(SET_BLACK_CLOCK, 0);
-}
-
 // start_game_record() makes the stored game a game without moves from the
 // set-up position, with both clocks at 0: the position, the game record
 // and the clocks are replaced in one step, so a program stopped at any
 // moment leaves the old game or the new one. The records past the new
 // count stay as they were, to be overwritten by the moves to come; with
 // black to move the game has no white half-move 1: its records are 0, so
-// that the move list shows no move there.
+// that the move list shows no move there. A folder that does not take the
+// new game keeps the old one whole; the new game goes on in memory with
+// the storage notice.
 void start_game_record() {
     NewGame game;
     game.from_set_up = true;
@@ -354,7 +335,7 @@ void start_game_record() {
     if (half_move_count == 1) record.set_move(1, StoredMove{});
     game.records = record.records;
     std::string reason;
-    if (!replace_game(game, reason)) save_in_place();
+    replace_game(game, reason);
     start_half_move_count = half_move_count;
 }
 

@@ -61,9 +61,8 @@ void show_mend_notice(const char* name, const std::string& what) {
 // position, both clocks at 0: the game record and the clocks change in one
 // step, so a program stopped at any moment leaves the old game or the new
 // one; the records past the new count stay, to be overwritten by the moves
-// to come. A folder that takes no new file gets the records written over
-// the old ones, the count first, so that the old moves are gone before the
-// start flag changes.
+// to come. A folder that does not take it keeps the old game whole; the
+// new one goes on in memory with the storage notice.
 void store_new_game() {
     NewGame game;  // from the standard position: lastpos.tnl stays as it is
     GameRecord record = copy_game_record();
@@ -71,11 +70,7 @@ void store_new_game() {
     record.set_start(false);
     game.records = record.records;
     std::string reason;
-    if (replace_game(game, reason)) return;
-    write_game_count_through(0);
-    write_game_start(false);
-    write_setting(SET_WHITE_CLOCK, 0);
-    write_setting(SET_BLACK_CLOCK, 0);
+    replace_game(game, reason);
 }
 
 }  // namespace
@@ -107,9 +102,12 @@ void load_position(int mode) {
 
     // Step 2. Open the position file. The start of a set-up game is never
     // made up from the built-in file: missing or not readable, it is lost.
+    // A set-up game that the folder did not take has its start in memory.
     std::string lost;
     if (!set_up) {
         open_data_file(CH_POSITION, name, 2);
+    } else if (open_held_set_up_position(CH_POSITION)) {
+        // the position of the game kept in memory
     } else if (file_system::look_up(name).kind == file_system::Kind::none) {
         lost = "it is missing";
     } else if (!record_file::open(CH_POSITION, name, 2)) {

@@ -3,6 +3,8 @@
 #include "control/startup.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "control/clocks.h"
 #include "control/command_loop.h"
@@ -36,7 +38,11 @@ void bring_up(BringUp through, bool with_board) {
     // is finished first. Missing data files get their built-in contents;
     // then the settings, the message file of their language and the other
     // files.
-    finish_replaced_game();
+    std::string reason;
+    if (!finish_replaced_game(reason)) {
+        std::fprintf(stderr, "tarnolis: %s\n", unfinished_game_text(reason).c_str());
+        end_program(1);
+    }
     write_missing_data_files();
     open_data_files();
     if (through == BringUp::data_files) return;

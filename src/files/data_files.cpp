@@ -26,6 +26,9 @@ namespace {
 // The settings found out of their ranges (and put right) at start-up.
 std::vector<std::string> mended_settings;
 
+// The clocks are held in memory, not written (a game kept in memory).
+bool clocks_held = false;
+
 // ---- functions ----
 
 // record_at(file, index) decodes the 16-bit record at index 0.. of a
@@ -58,7 +61,18 @@ const DefaultFile* short_of_built_in(int channel, const char* name, int& found) 
 
 int16_t read_setting(int record) { return record_file::read_int(CH_SETTINGS, record); }
 
-void write_setting(int record, int16_t value) { record_file::write_int(CH_SETTINGS, record, value); }
+void write_setting(int record, int16_t value) {
+    if (clocks_held && (record == SET_WHITE_CLOCK || record == SET_BLACK_CLOCK))
+        record_file::hold_int(CH_SETTINGS, record, value);
+    else
+        record_file::write_int(CH_SETTINGS, record, value);
+}
+
+void hold_clocks(int16_t white, int16_t black) {
+    clocks_held = true;
+    record_file::hold_int(CH_SETTINGS, SET_WHITE_CLOCK, white);
+    record_file::hold_int(CH_SETTINGS, SET_BLACK_CLOCK, black);
+}
 
 int16_t read_book_record(int record) { return record_file::read_int(CH_BOOK, record); }
 
@@ -248,6 +262,7 @@ void open_data_files() {
     });
 
     // Step 1. The settings, and the language they name.
+    clocks_held = false;
     open_data_file(CH_SETTINGS, SETTINGS_FILE, 2);
     complete_short_file(CH_SETTINGS, SETTINGS_FILE);
     int16_t language = read_setting(SET_LANGUAGE);

@@ -87,6 +87,11 @@ constexpr int16_t FALLBACK_LANGUAGE = 2;  // English
 int16_t read_setting(int record);
 void write_setting(int record, int16_t value);
 
+// hold_clocks(white, black) keeps the clocks in memory from now on: a game
+// that the folder did not take is not saved, so its clocks must not reach
+// the file beside the stored game's moves. open_data_files() ends it.
+void hold_clocks(int16_t white, int16_t black);
+
 // read_book_record(record) and read_level_record(record) read one record of
 // the opening book and of the level table (0 past the end of the file).
 int16_t read_book_record(int record);

@@ -2,16 +2,19 @@
 // a short text:
 //
 //   tarnolis game replacement 1
+//   rename aktuagam.tnl.before-load.tmp-b8Rt1e aktuagam.tnl.before-load
 //   rename lastpos.tnl.tmp-k3Xq9a lastpos.tnl
 //   rename aktuagam.tnl.tmp-Pw0c2M aktuagam.tnl
 //   clocks 0 0
 //   end
 //
-// Each rename gives a new file its data file's name; the clocks are
+// Each rename gives a new file its data file's name (or a copy of the
+// game replaced its .before-load name, first); the clocks are
 // settings records 8 and 9. Carrying it out twice does what carrying it
 // out once does: a rename whose new file is gone was made already.
 #include "files/replace_game.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -33,6 +36,11 @@ constexpr const char* JOURNAL_HEADING = "tarnolis game replacement 1";
 constexpr size_t LONGEST_JOURNAL = 1024;
 // The copies of a damaged game record are named .damaged, .damaged2 ..
 constexpr int DAMAGED_COPIES = 99;
+
+// ---- variables ----
+
+// The set-up position of a game kept in memory (empty when none is).
+std::vector<int16_t> held_position;
 
 // ---- types ----
 
@@ -102,7 +110,9 @@ bool parse_journal(const std::string& text, Journal& journal) {
         }
         if (clocks) return false;  // the clocks come last
         if (verb == "rename") {
-            const bool known = second == SET_UP_POSITION_FILE || second == GAME_FILE;
+            const bool known = second == SET_UP_POSITION_FILE || second == GAME_FILE ||
+                               second == std::string(SET_UP_POSITION_FILE) + KEPT_SUFFIX ||
+                               second == std::string(GAME_FILE) + KEPT_SUFFIX;
             if (!known || !record_file::is_temporary_name(first, second)) return false;
             for (const Rename& done : journal.renames)
                 if (done.to == second) return false;
@@ -132,45 +142,78 @@ bool exists(const std::string& name) {
     return file_system::look_up(name).kind == file_system::Kind::regular;
 }
 
-// write_clocks(journal) writes the clocks through the settings channel, or
-// through the settings file opened for them when the channel is closed.
-void write_clocks(const Journal& journal) {
+// write_clocks(journal, reason) writes the clocks through the settings
+// channel, or through the settings file opened for them when the channel
+// is closed, and puts them on the disk; false with the reason when the
+// settings file refuses them.
+bool write_clocks(const Journal& journal, std::string& reason) {
     const bool was_open = record_file::is_open(CH_SETTINGS);
     if (!was_open) {
         restore_default_file(SETTINGS_FILE);  // never records 8 and 9 alone in a new file
         record_file::open(CH_SETTINGS, SETTINGS_FILE, 2);
     }
-    record_file::write_int(CH_SETTINGS, SET_WHITE_CLOCK, journal.white_clock);
-    record_file::write_int(CH_SETTINGS, SET_BLACK_CLOCK, journal.black_clock);
+    const bool written = record_file::write_int(CH_SETTINGS, SET_WHITE_CLOCK, journal.white_clock) &&
+                         record_file::write_int(CH_SETTINGS, SET_BLACK_CLOCK, journal.black_clock) &&
+                         record_file::sync(CH_SETTINGS);
+    if (!written) reason = std::string(SETTINGS_FILE) + " cannot be written (" + record_file::error(CH_SETTINGS) + ")";
     if (!was_open) record_file::close(CH_SETTINGS);
+    return written;
 }
 
-// carry_out(journal) gives the new files their names, opens the game
-// record's channel again on its new file, writes the clocks and removes
-// the journal.
-void carry_out(const Journal& journal) {
-    // Step 1. The renames; one whose new file is gone was made already.
-    std::string reason;
+// rename_new_files(journal, reason) gives the new files their names; one
+// whose new file is gone was given its name already.
+bool rename_new_files(const Journal& journal, std::string& reason) {
     for (const Rename& rename : journal.renames) {
         if (!exists(rename.from)) continue;
-        if (!record_file::rename_file(rename.from, rename.to, reason))
-            std::fprintf(stderr, "tarnolis: %s cannot be replaced (%s)\n", rename.to.c_str(), reason.c_str());
+        std::string why;
+        if (!record_file::rename_file(rename.from, rename.to, why)) {
+            reason = rename.to + " cannot be replaced (" + why + ")";
+            return false;
+        }
     }
     record_file::sync_folder();
+    return true;
+}
 
-    // Step 2. The channel of the game record reads the new file.
-    reopen_game_record();
-
-    // Step 3. The clocks, then the journal has been carried out.
-    write_clocks(journal);
-    record_file::remove_file(JOURNAL_FILE);
+// remove_journal(reason) ends a replacement that has been carried out.
+bool remove_journal(std::string& reason) {
+    if (!record_file::remove_file(JOURNAL_FILE)) {
+        reason = std::string(JOURNAL_FILE) + " cannot be removed";
+        return false;
+    }
     record_file::sync_folder();
+    return true;
+}
+
+// carry_out(journal, reason) gives the new files their names, opens the
+// game record's channel again on its new file, writes the clocks and
+// removes the journal, each step only once the one before it is done; the
+// journal stays (false, with the step that failed) until all are.
+bool carry_out(const Journal& journal, std::string& reason) {
+    if (!rename_new_files(journal, reason)) return false;
+    reopen_game_record();
+    return write_clocks(journal, reason) && remove_journal(reason);
+}
+
+// keep_game_in_memory(game, record, journal, reason) lets a running game go on
+// with the new game in memory when the folder did not take it: the game
+// record's channel holds it without writing, the clocks are held, and the
+// storage notice names the file.
+void keep_game_in_memory(const NewGame& game, const GameRecord& record, const Journal& journal,
+                         const std::string& reason) {
+    if (!record_file::is_open(CH_GAME)) return;
+    held_position = game.from_set_up ? game.position : std::vector<int16_t>{};
+    record_file::keep_in_memory(CH_GAME, encode(record.records), reason);
+    hold_clocks(journal.white_clock, journal.black_clock);
+    note_unwritable_file(GAME_FILE, reason);
 }
 
 // left_over_targets() is every name a temporary file of the program can be
 // made for.
 std::vector<std::string> left_over_targets() {
-    std::vector<std::string> targets{JOURNAL_FILE, GAME_FILE, SETTINGS_FILE, SET_UP_POSITION_FILE};
+    std::vector<std::string> targets{JOURNAL_FILE, GAME_FILE, SETTINGS_FILE, SET_UP_POSITION_FILE,
+                                     std::string(GAME_FILE) + KEPT_SUFFIX,
+                                     std::string(SET_UP_POSITION_FILE) + KEPT_SUFFIX};
     for (int i = 0; i < default_file_count; ++i) targets.push_back(default_files[i].name);
     for (int n = 1; n <= DAMAGED_COPIES; ++n)
         targets.push_back(std::string(GAME_FILE) + ".damaged" + (n == 1 ? "" : std::to_string(n)));
@@ -181,10 +224,19 @@ std::vector<std::string> left_over_targets() {
 
 // replace_game(game, reason) writes the new files, commits the journal and
 // carries it out.
-bool replace_game(const NewGame& game, std::string& reason) {
+Replacement replace_game(const NewGame& game, std::string& reason) {
     // Step 1. The new game record, its start flag set from its start.
     GameRecord record{game.records};
     record.set_start(game.from_set_up);
+    Journal journal;
+    journal.white_clock = game.white_clock;
+    journal.black_clock = game.black_clock;
+    auto refuse = [&](const std::string& made) {
+        for (const Rename& rename : journal.renames) record_file::remove_file(rename.from);
+        if (!made.empty()) record_file::remove_file(made);
+        keep_game_in_memory(game, record, journal, reason);
+        return Replacement::refused;
+    };
 
     // Step 2. A link where a data file should be is not replaced (nor
     // followed): it is named, and the stored game stays.
@@ -192,56 +244,84 @@ bool replace_game(const NewGame& game, std::string& reason) {
         if ((name != SET_UP_POSITION_FILE || game.from_set_up) && record_file::is_symbolic_link(name)) {
             note_linked_file(name);
             reason = std::string(name) + " is " + record_file::SYMLINK_REASON;
-            return false;
+            return refuse("");
         }
     }
 
-    // Step 3. The new files under temporary names; a refusal removes what
-    // was made and leaves the stored game as it was.
-    Journal journal;
-    journal.white_clock = game.white_clock;
-    journal.black_clock = game.black_clock;
-    auto give_up = [&journal](const std::string& made) {
-        for (const Rename& rename : journal.renames) record_file::remove_file(rename.from);
-        if (!made.empty()) record_file::remove_file(made);
-        return false;
-    };
+    // Step 3. The copies of the game replaced, then the new files, under
+    // temporary names; a refusal removes what was made and leaves the
+    // stored game as it was, earlier copies included. A file to keep that
+    // is there but cannot be read refuses the replacement: its game would
+    // be lost without a copy.
     std::string made;
+    for (const std::string& name : game.keep) {
+        std::string bytes, why;
+        const int found = record_file::read_file(name, SIZE_MAX, bytes, why);
+        if (found < 0) {
+            reason = "cannot keep the game it replaces: " + name + " cannot be read (" + why + ")";
+            return refuse("");
+        }
+        if (found == 0) continue;
+        if (!record_file::write_new_file(name + KEPT_SUFFIX, bytes, made, why, true)) {
+            reason = "cannot keep the game it replaces (" + name + KEPT_SUFFIX + "): " + why;
+            return refuse("");
+        }
+        journal.renames.push_back(Rename{made, name + KEPT_SUFFIX});
+    }
     if (game.from_set_up) {
         if (game.position.size() != POSITION_RECORDS) {
             reason = "the position has " + std::to_string(game.position.size()) + " records";
-            return false;
+            return refuse("");
         }
         if (!record_file::write_new_file(SET_UP_POSITION_FILE, encode(game.position), made, reason, true))
-            return give_up("");
+            return refuse("");
         journal.renames.push_back(Rename{made, SET_UP_POSITION_FILE});
     }
-    if (!record_file::write_new_file(GAME_FILE, encode(record.records), made, reason, true)) return give_up("");
+    if (!record_file::write_new_file(GAME_FILE, encode(record.records), made, reason, true)) return refuse("");
     journal.renames.push_back(Rename{made, GAME_FILE});
 
     // Step 4. The journal, and the commit: its rename to its own name.
-    if (!record_file::write_new_file(JOURNAL_FILE, journal_text(journal), made, reason, true)) return give_up("");
-    if (!record_file::rename_file(made, JOURNAL_FILE, reason)) return give_up(made);
+    if (!record_file::write_new_file(JOURNAL_FILE, journal_text(journal), made, reason, true)) return refuse("");
+    if (!record_file::rename_file(made, JOURNAL_FILE, reason)) return refuse(made);
     record_file::sync_folder();
 
-    // Step 5. What the journal names.
-    carry_out(journal);
-    return true;
+    // Step 5. What the journal names; a step that cannot be done leaves the
+    // journal for the next start, and the running game goes on in memory.
+    if (carry_out(journal, reason)) {
+        held_position.clear();
+        return Replacement::done;
+    }
+    keep_game_in_memory(game, record, journal, reason);
+    return Replacement::unfinished;
 }
 
-// finish_replaced_game() carries out a committed journal and removes what
-// a stopped program left under temporary names.
-void finish_replaced_game() {
+// finish_replaced_game(reason) carries out a committed journal and, once
+// none is left, removes what a stopped program left under temporary names
+// (while a journal stands, its new files are kept for it).
+bool finish_replaced_game(std::string& reason) {
+    held_position.clear();
     Journal journal;
     bool found = false;
     if (read_journal(journal, found)) {
-        carry_out(journal);
+        if (!carry_out(journal, reason)) return false;
     } else if (found) {
         std::fprintf(stderr, "tarnolis: %s is not a whole game replacement; it is removed and the stored game kept\n",
                      JOURNAL_FILE);
         record_file::remove_file(JOURNAL_FILE);
     }
     record_file::remove_temporary_files(left_over_targets());
+    return true;
+}
+
+std::string unfinished_game_text(const std::string& reason) {
+    return "the new game of this folder is not stored whole: " + reason +
+           "; it is not played until the file can be replaced";
+}
+
+bool open_held_set_up_position(int channel) {
+    if (held_position.empty()) return false;
+    const std::string bytes = encode(held_position);
+    return record_file::open_memory(channel, 2, bytes);
 }
 
 // committed_file(name) reads the journal without changing anything.

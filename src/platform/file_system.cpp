@@ -87,6 +87,13 @@ int write_at(Handle handle, uint64_t offset, const char* bytes, size_t length) {
     return put < 0 ? errno : ENOSPC;
 }
 
+// sync(handle): a file system that keeps nothing to flush (EINVAL, EROFS)
+// has it on the disk already.
+int sync(Handle handle) {
+    if (fsync(descriptor(handle)) == 0 || errno == EINVAL || errno == EROFS) return 0;
+    return errno;
+}
+
 void close(Handle handle) {
     if (handle != NO_HANDLE) ::close(descriptor(handle));
 }

@@ -58,6 +58,10 @@ int read_all(Handle handle, std::string& bytes);
 // or the error number (a short write is a full disk, ENOSPC).
 int write_at(Handle handle, uint64_t offset, const char* bytes, size_t length);
 
+// sync(handle) puts what was written to the file on the disk itself; 0 or
+// the error number.
+int sync(Handle handle);
+
 // close(handle) closes the file.
 void close(Handle handle);
 

@@ -190,6 +190,29 @@ bool open_memory(int channel, int record_length, std::string_view bytes) {
     return true;
 }
 
+bool sync(int channel) {
+    Channel* c = channel_at(channel);
+    if (!c) return false;
+    if (c->file == file_system::NO_HANDLE) {
+        c->last_error = c->refusal;
+        return false;
+    }
+    int fault = write_fault ? write_fault(c->path, 0) : 0;
+    if (fault == 0) fault = file_system::sync(c->file);
+    if (fault == 0) return true;
+    c->last_error = file_system::reason_of(fault);
+    return false;
+}
+
+void keep_in_memory(int channel, std::string_view bytes, const std::string& reason) {
+    Channel* c = channel_at(channel);
+    if (!c) return;
+    file_system::close(c->file);
+    c->file = file_system::NO_HANDLE;
+    c->image.assign(bytes.data(), bytes.size());
+    c->refusal = reason;
+}
+
 // close(channel) closes the file and forgets its image.
 void close(int channel) {
     if (channel < 1 || channel >= CHANNELS) return;

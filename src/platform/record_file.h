@@ -72,6 +72,16 @@ bool write_int(int channel, int record, int16_t value);
 std::string read_text(int channel, int record);
 bool write_text(int channel, int record, std::string_view text);
 
+// sync(channel) puts the channel's writes on the disk itself; false with
+// error(channel) naming the reason when it cannot (no file behind it).
+bool sync(int channel);
+
+// keep_in_memory(channel, bytes, reason) lets the channel go on with the
+// image bytes in memory only: its file is closed and no longer written, and
+// each later write is refused with the reason (told to the failure
+// listener once, with the file's path).
+void keep_in_memory(int channel, std::string_view bytes, const std::string& reason);
+
 // hold_int(channel, record, value) puts the value into the channel's image
 // only: the program reads it back, the file is not written. For a record
 // that must not reach the file yet (a count of records the system refused).
