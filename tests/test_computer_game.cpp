@@ -174,6 +174,24 @@ TEST_F(ComputerGame, MatedComputerShowsItsFirstRootMoveAsTheBest) {
     EXPECT_EQ(row(27), "Checkmate!               ");
 }
 
+TEST_F(ComputerGame, TheComputersMatingMoveEndsItsTurnInPlayModeOne) {
+    // Ra1 mates; in play mode 1 the computer moved once and its turn is
+    // over: its move, the mate announcement and its time stay in the panel.
+    set_up("r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1");
+    settings(1, 7);  // A3
+    ASSERT_EQ(run("computer_mates.keys"), 0);
+    EXPECT_EQ(err, "");
+    const std::vector<int> r = records("aktuagam.tnl");
+    ASSERT_EQ(r[1], 2);  // black's move is half-move 2
+    EXPECT_EQ(r[6], 9121);  // a8-a1
+    EXPECT_EQ(records("tarnolis.ini")[6], 1);
+    ASSERT_TRUE(show("computer_mates.keys"));
+    EXPECT_EQ(row(19), "My move is: Ra8-a1       ");
+    EXPECT_EQ(row(20), "Mate                     ");
+    EXPECT_EQ(row(26), std::string(25, ' '));
+    EXPECT_EQ(row(27).substr(0, 5), " 1  s");
+}
+
 TEST_F(ComputerGame, IllegalPositionIsRefusedAndItsMessageClearedByTheEvaluation) {
     // White to move with black's king in check: white could take it.
     reset_game_state();

@@ -117,17 +117,33 @@ TEST_F(GameOver, MateAndStalemateAfterAMoveOfTheUserInEveryPlayMode) {
 
 TEST_F(GameOver, TheComputersMatingMoveEndsItsAutomaticPlay) {
     // The computer mates at once with Ra1-a8, playing both sides or asked
-    // by SP; the turn that follows for the mated side shows the mate.
-    for (int play_mode : {0, 1}) {
-        start_from("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", play_mode);
+    // by SP. Playing both sides, the turn that follows for the mated side
+    // shows the mate; answering, its one move ends the turn, announced on
+    // row 20 with its time on row 27.
+    struct Case {
+        int play_mode;
+        const char* row_19;
+        const char* row_26;
+        const char* row_27;
+    };
+    const Case cases[] = {
+        {0, "Best move:", "No legal move, check", "Checkmate!"},
+        {1, "My move is: Ra1-a8", "                    ", " 1  s"},
+    };
+    for (const Case& c : cases) {
+        start_from("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", c.play_mode);
         run("SP<Enter><wait>");
         const std::vector<int> r = records("aktuagam.tnl");
         ASSERT_EQ(r[GAME_COUNT], 1);
         EXPECT_EQ(r[3], 2191);  // a1-a8
-        EXPECT_EQ(row(19).substr(0, 10), "Best move:") << play_mode;
-        EXPECT_EQ(row(26).substr(0, 20), "No legal move, check") << play_mode;
-        EXPECT_EQ(row(27).substr(0, 10), "Checkmate!") << play_mode;
-        EXPECT_EQ(screen_reader::cell_colour(26, 55), 15) << play_mode;
+        EXPECT_EQ(row(19).substr(0, std::string(c.row_19).size()), c.row_19) << c.play_mode;
+        EXPECT_EQ(row(26).substr(0, std::string(c.row_26).size()), c.row_26) << c.play_mode;
+        EXPECT_EQ(row(27).substr(0, std::string(c.row_27).size()), c.row_27) << c.play_mode;
+        if (c.play_mode == 0) {
+            EXPECT_EQ(screen_reader::cell_colour(26, 55), 15);
+        } else {
+            EXPECT_EQ(row(20).substr(0, 5), "Mate ");
+        }
         EXPECT_EQ(stored_play_mode(), 1);
     }
 }

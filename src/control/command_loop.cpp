@@ -86,8 +86,10 @@ void show_evaluation() {
 // computer_turn() lets the computer move: once, or move after move while
 // play_mode is 0 (a key during its search or the end of the game switches
 // that off). A computer that made no move, or whose move drew the game,
-// ends the turn as well; a move that leaves the other side without a legal
-// move is followed by one more turn, which shows the mate or stalemate.
+// ends the turn as well. Playing both sides, a move that leaves the other
+// side without a legal move is followed by one more search, which finds no
+// move and shows the mate or stalemate; answering the user, the computer's
+// move ends the turn whatever it left, its mate announced on row 20.
 // Then the cursor marks the destination of the last move of the game.
 void computer_turn() {
     SearchListenerScope listening(game_search_listener());
@@ -98,11 +100,11 @@ void computer_turn() {
         draw_board();
         show_status_and_moves(1);
         show_clocks();
-        if (half_move_count == before) break;
-        // A side left without a legal move gets the computer's turn too,
-        // which finds no move and shows the mate or the stalemate.
-        const GameEnd end = judge_game_end(false);
-        if (is_draw(end) || (end == GameEnd::none && play_mode != 0)) break;
+        if (half_move_count == before || play_mode != 0) break;
+        // In automatic play a side left without a legal move gets the
+        // computer's turn too, which finds no move and shows the mate or
+        // the stalemate.
+        if (is_draw(judge_game_end(false))) break;
     }
     // The game record's last move is the computer's, from the book or from
     // the search alike.
