@@ -2,7 +2,7 @@
 # The real window under a virtual X server: it opens at an integer scale
 # (or the one --scale asks for), a move typed on its keyboard is played and
 # the computer answers, its picture shows the game as the program draws it,
-# two mouse clicks make a move, Alt+Enter switches to the full screen and back, and it closes
+# a drag and two mouse clicks make a move, Alt+Enter switches to the full screen and back, and it closes
 # on Ctrl+X, on the close button (WM_DELETE_WINDOW) and when the window is
 # destroyed from outside, each time ending the program with status 0.
 #
@@ -185,16 +185,17 @@ case "$fen" in
 esac
 echo "ok: the window shows the game as the program draws it ($fen)"
 
-# Step 6. Two clicks, on d2 and on d4, make the move D2D4: the first puts
-# the cursor on d2 and takes it as the from-square, the second adds d4 and
-# submits. At scale 2 the centre of d2 is (376, 752), of d4 (376, 560).
-xdotool mousemove --window "$window_id" 376 752 click 1 sleep 0.3 mousemove --window "$window_id" 376 560 click 1
+# Step 6. A drag from d2 to d4 makes the move D2D4: the press puts the
+# cursor on d2 and takes it as the from-square, the release on d4 adds d4
+# and submits. At scale 2 the centre of d2 is (376, 752), of d4 (376, 560).
+xdotool mousemove --window "$window_id" 376 752 mousedown 1 sleep 0.2 mousemove --window "$window_id" 376 660 \
+    sleep 0.1 mousemove --window "$window_id" 376 560 sleep 0.2 mouseup 1
 for _ in $(seq 240); do
     [ "$(game_record 1)" -ge 3 ] && break
     sleep 0.25
 done
-[ "$(game_record 9)" = 3454 ] || fail "two clicks did not play d2-d4 (record 9 is $(game_record 9))"
-echo "ok: clicks on d2 and d4 played the move"
+[ "$(game_record 9)" = 3454 ] || fail "a drag did not play d2-d4 (record 9 is $(game_record 9))"
+echo "ok: a drag from d2 to d4 played the move"
 for _ in $(seq 240); do
     [ "$(game_record 1)" -ge 4 ] && break
     sleep 0.25

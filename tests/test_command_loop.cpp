@@ -6,10 +6,12 @@
 
 #include "control/command_loop.h"
 #include "control/keys.h"
+#include "control/pointer.h"
 #include "chess_support.h"
 #include "platform/key_script.h"
 #include "platform/random.h"
 #include "platform/sys_clock.h"
+#include "state/square.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ int click_on(const char* name) {
     return kb::click_code(48 * file - 4 + 20, 472 - 48 * rank - 20);
 }
 
-TEST_F(CommandLoopTest, MouseClicksMoveTheCursorAndActAsEnter) {
+TEST_F(CommandLoopTest, MouseClicksOutsideThePromptMoveTheEditorsCursorOrActAsEnter) {
     struct Case {
         const char* what;
         kb::Context context;
@@ -141,16 +143,14 @@ TEST_F(CommandLoopTest, MouseClicksMoveTheCursorAndActAsEnter) {
         int key;
     };
     const Case cases[] = {
-        {"prompt: e2", kb::Context::command_prompt, false, click_on("e2"), sq("e2"), kb::KEY_ENTER},
-        {"prompt: a8, its corner pixel", kb::Context::command_prompt, false, kb::click_code(21, 65), sq("a8"),
-         kb::KEY_ENTER},
-        {"prompt: flipped board, e2's pixel is d7", kb::Context::command_prompt, true, click_on("e2"), sq("d7"),
-         kb::KEY_ENTER},
-        {"prompt: on a grid line", kb::Context::command_prompt, false, kb::click_code(68, 100), sq("h8"), 0},
-        {"prompt: the side panel", kb::Context::command_prompt, false, kb::click_code(500, 300), sq("h8"), 0},
         {"editor: moves the cursor only", kb::Context::editor, false, click_on("c3"), sq("c3"), 0},
+        {"editor: a8, its corner pixel", kb::Context::editor, false, kb::click_code(21, 65), sq("a8"), 0},
+        {"editor: flipped board, e2's pixel is d7", kb::Context::editor, true, click_on("e2"), sq("d7"), 0},
+        {"editor: on a grid line", kb::Context::editor, false, kb::click_code(68, 100), sq("h8"), 0},
         {"editor: off the board", kb::Context::editor, false, kb::click_code(5, 5), sq("h8"), 0},
         {"another wait: Enter, cursor stays", kb::Context::other, false, click_on("e2"), sq("h8"), kb::KEY_ENTER},
+        {"prompt: the press itself, for its rules", kb::Context::command_prompt, false, click_on("e2"), sq("h8"),
+         click_on("e2")},
     };
     for (const Case& c : cases) {
         write_setting(SET_BOARD_FLIPPED, c.flipped ? 1 : 0);
@@ -160,18 +160,77 @@ TEST_F(CommandLoopTest, MouseClicksMoveTheCursorAndActAsEnter) {
         EXPECT_EQ(read_key(), c.key) << c.what;
         EXPECT_EQ(cursor_square, c.cursor) << c.what;
     }
+    // A release is taken only while the prompt waits.
+    for (kb::Context context : {kb::Context::editor, kb::Context::question, kb::Context::other}) {
+        kb::set_context(context);
+        kb::push(kb::release_code(100, 100));
+        EXPECT_FALSE(kb::key_waiting());
+    }
+    kb::set_context(kb::Context::command_prompt);
+    kb::push(kb::release_code(100, 100));
+    EXPECT_EQ(read_key(), kb::release_code(100, 100));
 }
 
-TEST_F(CommandLoopTest, TwoClicksAtThePromptSubmitAMove) {
-    kb::set_context(kb::Context::command_prompt);
-    std::string text;
-    kb::push(click_on("g1"));
-    EXPECT_FALSE(prompt_key(read_key(), text));
-    EXPECT_EQ(text, "G1");
-    kb::push(click_on("f3"));
-    EXPECT_TRUE(prompt_key(read_key(), text));
-    EXPECT_EQ(text, "G1F3");
-    EXPECT_EQ(cursor_square, sq("f3"));
+// release_on(square) is the release code of the same pixel as click_on.
+int release_on(const char* name) {
+    const int code = click_on(name);
+    return kb::release_code(kb::click_x(code), kb::click_y(code));
+}
+
+TEST_F(CommandLoopTest, PressesAndReleasesAtThePromptForgiveAndDrag) {
+    // The start position; off_press and off_release are on the side panel.
+    set_position(START_FEN);
+    const int off_press = kb::click_code(500, 300);
+    const int off_release = kb::release_code(500, 300);
+    struct Case {
+        const char* what;
+        int side;
+        const char* typed;  // the prompt's text before
+        std::vector<int> codes;
+        const char* text;  // the prompt's text after
+        bool submitted;
+        const char* cursor;
+    };
+    const Case cases[] = {
+        {"a click on an empty square only moves the cursor", WHITE, "", {click_on("e4"), release_on("e4")}, "",
+         false, "e4"},
+        {"and on a piece of the other side", WHITE, "", {click_on("e7"), release_on("e7")}, "", false, "e7"},
+        {"empty e4, then e2 and e4: e2-e4", WHITE, "",
+         {click_on("e4"), release_on("e4"), click_on("e2"), release_on("e2"), click_on("e4")}, "E2E4", true, "e4"},
+        {"e2, e2 again lets it go, then d2 and d4: d2-d4", WHITE, "",
+         {click_on("e2"), release_on("e2"), click_on("e2"), release_on("e2"), click_on("d2"), release_on("d2"),
+          click_on("d4")},
+         "D2D4", true, "d4"},
+        {"e2, e2 again: nothing chosen", WHITE, "", {click_on("e2"), release_on("e2"), click_on("e2"), release_on("e2")},
+         "", false, "e2"},
+        {"another piece of the mover's side is taken instead", WHITE, "",
+         {click_on("e2"), release_on("e2"), click_on("g1"), release_on("g1"), click_on("f3")}, "G1F3", true, "f3"},
+        {"a drag d2 to d4", WHITE, "", {click_on("d2"), release_on("d4")}, "D2D4", true, "d4"},
+        {"a drag from the chosen square", WHITE, "", {click_on("e2"), release_on("e2"), click_on("e2"), release_on("e4")},
+         "E2E4", true, "e4"},
+        {"a drag that ends off the board chooses only", WHITE, "", {click_on("d2"), off_release}, "D2", false, "d2"},
+        {"a chosen square, then an enemy piece: the move is tried", WHITE, "",
+         {click_on("e2"), release_on("e2"), click_on("e7")}, "E2E7", true, "e7"},
+        {"a from-square typed, then a click", WHITE, "G1", {click_on("f3")}, "G1F3", true, "f3"},
+        {"a letter typed: a click is Enter, as ever", WHITE, "A", {click_on("e4")}, "E4", false, "e4"},
+        {"black to move chooses black's pieces", BLACK, "", {click_on("e2"), release_on("e2"), click_on("e7"),
+                                                              release_on("e5")}, "E7E5", true, "e5"},
+        {"off the board nothing", WHITE, "", {off_press, off_release}, "", false, "h8"},
+    };
+    for (const Case& c : cases) {
+        side_to_move = static_cast<int16_t>(c.side);
+        cursor_square = static_cast<int16_t>(sq("h8"));
+        forget_pointer();
+        std::string text = c.typed;
+        bool submitted = false;
+        for (int code : c.codes) {
+            for (int key : pointer_keys(code, text)) submitted = submitted || prompt_key(key, text);
+            if (submitted) break;
+        }
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(submitted, c.submitted) << c.what;
+        EXPECT_EQ(square_name(cursor_square), c.cursor) << c.what;
+    }
 }
 
 TEST_F(CommandLoopTest, PromptDrawsARandomNumberOnEveryEmptyPoll) {

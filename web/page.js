@@ -35,6 +35,7 @@
     longestRun: 0,        // the longest time in milliseconds the program kept the page waiting
     syncs: 0,             // how many times the storage was brought up to date
     loads: 0,             // how many loads of a game have finished, taken or refused
+    tones: 0,             // how many tones the program has sounded (or would have, before sound is allowed)
     runCommand: runCommand,
   };
 
@@ -96,6 +97,7 @@
 
   // tone(frequency, seconds) sounds a square wave, once the browser allows sound.
   function tone(frequency, seconds) {
+    ++page.tones;
     if (!audio || audio.state !== 'running' || !(frequency >= 20 && frequency <= 20000)) return;
     const oscillator = audio.createOscillator();
     const gain = audio.createGain();
@@ -126,15 +128,29 @@
     sendKey(event.key, event.ctrlKey, event.altKey);
   });
 
+  // A press of the mouse button or a touch on the picture, and its release
+  // (wherever it ends: the picture holds on to the pointer meanwhile), go
+  // to the program as the pixels of its picture, where a drag from one
+  // square to another plays a move.
+  function pointer(kind, event) {
+    const x = Math.floor(event.offsetX * WIDTH / canvas.clientWidth);
+    const y = Math.floor(event.offsetY * HEIGHT / canvas.clientHeight);
+    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT) return;
+    queue({ kind: kind, x: x, y: y });
+  }
+
   canvas.addEventListener('pointerdown', (event) => {
     canvas.focus();
     startAudio();
     if (event.button !== 0 || page.ended || !game) return;
     event.preventDefault();
-    const x = Math.floor(event.offsetX * WIDTH / canvas.clientWidth);
-    const y = Math.floor(event.offsetY * HEIGHT / canvas.clientHeight);
-    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT) return;
-    queue({ kind: 'click', x: x, y: y });
+    canvas.setPointerCapture(event.pointerId);
+    pointer('click', event);
+  });
+
+  canvas.addEventListener('pointerup', (event) => {
+    if (event.button !== 0 || page.ended || !game) return;
+    pointer('release', event);
   });
 
   for (const button of document.querySelectorAll('#keys button[data-key]')) {

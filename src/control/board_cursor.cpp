@@ -66,12 +66,10 @@ void handle_cursor_key(int scan_code) {
 // handle_click(x, y, context) turns a click into the cursor's move and the
 // key it stands for.
 int handle_click(int x, int y, keyboard::Context context) {
-    if (context != keyboard::Context::command_prompt && context != keyboard::Context::editor)
-        return keyboard::KEY_ENTER;
+    if (context != keyboard::Context::editor) return keyboard::KEY_ENTER;
     int square = square_at(x, y);
-    if (square == 0) return 0;
-    set_cursor_square(square);
-    return context == keyboard::Context::command_prompt ? keyboard::KEY_ENTER : 0;
+    if (square != 0) set_cursor_square(square);
+    return 0;
 }
 
 // move_cursor_by(offset) steps cursor_square by the offset with wrap-around:

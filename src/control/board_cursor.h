@@ -12,11 +12,10 @@ void set_cursor_square(int square);
 void handle_cursor_key(int scan_code);
 
 // handle_click(x, y, context) acts on a mouse click at the framebuffer
-// pixel and returns the key it stands for: at the command prompt a click
-// on a square moves the cursor there and is Enter (so two clicks make a
-// move), in the position editor it only moves the cursor (no key); any
-// other wait takes a click as Enter. A click off the board is no key at
-// the prompt or in the editor.
+// pixel outside the command prompt (whose clicks pointer_keys takes) and
+// returns the key it stands for: in the position editor it only moves the
+// cursor (no key), and off the board it does nothing; any other wait takes
+// a click as Enter.
 int handle_click(int x, int y, keyboard::Context context);
 
 // move_cursor_by(offset) steps cursor_square with wrap-around.

@@ -4,6 +4,9 @@
 // as a move, charges the user's thinking time and lets the computer answer.
 #include "control/command_loop.h"
 
+#include <string>
+#include <vector>
+
 #include "control/board_cursor.h"
 #include "control/clocks.h"
 #include "control/computer_turn.h"
@@ -14,6 +17,7 @@
 #include "control/move_entry.h"
 #include "control/notation.h"
 #include "control/notices.h"
+#include "control/pointer.h"
 #include "control/settings.h"
 #include "control/shutdown.h"
 #include "control/take_back.h"
@@ -49,6 +53,7 @@ enum class Entry { turn_start, prompt };
 // ---- prototypes ----
 
 Entry run_command(const std::string& text, double& turn_start);
+bool take_prompt_key(int key, std::string& text);
 Entry play_user_move(const std::string& text, double& turn_start);
 void computer_turn();
 void show_evaluation();
@@ -230,6 +235,24 @@ Entry run_command(const std::string& text, double& turn_start) {
     return play_user_move(text, turn_start);
 }
 
+// take_prompt_key(key, text) acts on one key at the prompt and shows the
+// prompt line again; true when the text is submitted.
+bool take_prompt_key(int key, std::string& text) {
+    if (key < keyboard::KEY_HOME) {
+        // Any ordinary key removes a help page or other text from the
+        // middle of the panel.
+        clear_panel_rows(LIST_FIRST_ROW, LIST_LAST_ROW);
+        show_status_and_moves(1);
+    }
+    bool submitted = prompt_key(key, text);
+    clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
+    console::locate(PROMPT_ROW, PROMPT_COLUMN);
+    show_message(86);
+    console::print(": ");
+    console::print(text);
+    return submitted;
+}
+
 }  // namespace
 
 // read_input() shows the prompt and collects keys until a text is
@@ -245,13 +268,15 @@ std::string read_input() {
 
     // Step 2. The empty prompt.
     keyboard::set_context(keyboard::Context::command_prompt);
+    forget_pointer();  // a press before this prompt waits for no release here
     clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
     console::locate(PROMPT_ROW, PROMPT_COLUMN);
     show_message(86);
     console::print(":");
     std::string text;
 
-    // Step 3. Keys until the text is submitted.
+    // Step 3. Keys until the text is submitted; a press or release of the
+    // mouse button stands for the keys its rules give.
     for (;;) {
         int key = read_key();
         if (key == 0) {
@@ -261,23 +286,14 @@ std::string read_input() {
             for (int n = keyboard::empty_polls(); n > 0; --n) random_gen::next();
             continue;
         }
-        if (key < keyboard::KEY_HOME) {
-            // Any ordinary key removes a help page or other text from the
-            // middle of the panel.
-            clear_panel_rows(LIST_FIRST_ROW, LIST_LAST_ROW);
-            show_status_and_moves(1);
-        }
-        bool submitted = prompt_key(key, text);
-        clear_panel_rows(PROMPT_ROW, PROMPT_ROW);
-        console::locate(PROMPT_ROW, PROMPT_COLUMN);
-        show_message(86);
-        console::print(": ");
-        console::print(text);
-        if (submitted) {
-            // The command runs outside the prompt: its own waits for keys
-            // (answers, pages, the computer's search) are no prompt.
-            keyboard::set_context(keyboard::Context::other);
-            return text;
+        const bool pointer = keyboard::is_click(key) || keyboard::is_release(key);
+        for (int typed : pointer ? pointer_keys(key, text) : std::vector<int>{key}) {
+            if (take_prompt_key(typed, text)) {
+                // The command runs outside the prompt: its own waits for
+                // keys (answers, pages, the computer's search) are no prompt.
+                keyboard::set_context(keyboard::Context::other);
+                return text;
+            }
         }
     }
 }

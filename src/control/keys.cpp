@@ -20,10 +20,15 @@ constexpr int FLUSH_LIMIT = 256;
 
 // read_key() polls the keyboard once: 0 without a key, else the key code
 // with letters in capitals. An extended key above Home also goes to the
-// board cursor, which moves for the arrow keys. A mouse click moves the
-// cursor to its square and stands for the key handle_click gives.
+// board cursor, which moves for the arrow keys. At the command prompt a
+// press or release of the mouse button comes as it is, for the prompt's
+// pointer rules; anywhere else a click moves the cursor to its square and
+// stands for the key handle_click gives, and a release is no key.
 int read_key() {
     int key = keyboard::poll();
+    const bool pointer = keyboard::is_click(key) || keyboard::is_release(key);
+    if (pointer && keyboard::context() == keyboard::Context::command_prompt) return key;
+    if (keyboard::is_release(key)) return 0;
     if (keyboard::is_click(key))
         return handle_click(keyboard::click_x(key), keyboard::click_y(key), keyboard::context());
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';

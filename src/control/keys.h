@@ -4,7 +4,10 @@
 #include <string>
 
 // read_key() polls the keyboard once (key codes of keyboard.h); arrow keys
-// also move the board cursor through handle_cursor_key.
+// also move the board cursor through handle_cursor_key. At the command
+// prompt the codes of a mouse press or release come as they are (the
+// prompt's pointer_keys take them); elsewhere handle_click stands in for a
+// press and a release is no key.
 int read_key();
 
 // flush_keyboard() discards every waiting key.

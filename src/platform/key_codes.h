@@ -39,4 +39,13 @@ constexpr bool is_click(int code) { return code >= KEY_CLICK && code < KEY_CLICK
 constexpr int click_x(int code) { return (code - KEY_CLICK) % CLICK_WIDTH; }
 constexpr int click_y(int code) { return (code - KEY_CLICK) / CLICK_WIDTH; }
 
+// The release of the button, or the end of a touch, on the picture is a
+// code of its own above the clicks: KEY_RELEASE + 640 x y + x. A press and
+// its release on another square are a drag.
+constexpr int KEY_RELEASE = KEY_CLICK + CLICK_WIDTH * CLICK_HEIGHT;
+constexpr int release_code(int x, int y) { return KEY_RELEASE + CLICK_WIDTH * y + x; }
+constexpr bool is_release(int code) { return code >= KEY_RELEASE && code < KEY_RELEASE + CLICK_WIDTH * CLICK_HEIGHT; }
+constexpr int release_x(int code) { return (code - KEY_RELEASE) % CLICK_WIDTH; }
+constexpr int release_y(int code) { return (code - KEY_RELEASE) / CLICK_WIDTH; }
+
 }  // namespace keyboard

@@ -193,9 +193,13 @@ int take_key() {
     return poll();
 }
 
-// push(code) queues a key at the end of the queue.
+// push(code) queues a key at the end of the queue. A release of the
+// button is kept only while the command prompt waits: anywhere else it
+// would count as a key (and stop the computer's search after a click that
+// played a move).
 void push(int code) {
-    if (code != 0) queue.push_back(code);
+    if (code == 0 || (is_release(code) && current_context != Context::command_prompt)) return;
+    queue.push_back(code);
 }
 
 // discard_all() drops the queued keys.

@@ -65,7 +65,9 @@ int empty_polls();
 // key_waiting() tells whether poll() would return a key, without consuming.
 bool key_waiting();
 
-// push(code) queues a key; presenters and tests feed keys this way.
+// push(code) queues a key; presenters and tests feed keys this way. The
+// release of a button (release_code) is taken only while the command prompt
+// waits, and dropped anywhere else.
 void push(int code);
 
 // discard_all() drops every queued key (tests).

@@ -72,6 +72,46 @@ describe('the page around the program', () => {
     await context.close();
   });
 
+  it('forgives a stray click, lets a chosen piece go, and plays a dragged piece', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, url);
+    await settled(page);
+    const box = await (await page.$('#screen')).boundingBox();
+    // at(square) is the page's point of the square's centre.
+    const at = (square) => {
+      const file = square.charCodeAt(0) - 96;
+      const rank = Number(square[1]);
+      return [box.x + (48 * file - 4) * box.width / 640, box.y + (472 - 48 * rank) * box.height / 480];
+    };
+    const click = async (square) => {
+      await page.mouse.click(...at(square));
+      await settled(page);
+    };
+    // the squares clicked (a pair joined by '>' is a drag) -> the first move played
+    const cases = [[['e4', 'e2', 'e4'], /\n1\. e4 [A-Za-z]/], [['e2', 'e2', 'd2', 'd4'], /\n1\. d4 [A-Za-z]/],
+                   [['d2>d4'], /\n1\. d4 [A-Za-z]/]];
+    for (const [squares, played] of cases) {
+      for (const square of squares) {
+        if (!square.includes('>')) {
+          await click(square);
+          continue;
+        }
+        const [from, to] = square.split('>');
+        await page.mouse.move(...at(from));
+        await page.mouse.down();
+        await page.mouse.move(...at(to), { steps: 5 });
+        await page.mouse.up();
+      }
+      await waitForStored(page, 'pgn', (text) => played.test(text), 30);
+      assert.strictEqual(await page.evaluate(() => window.tarnolis.tones), 0, squares.join(' ') + ': no error signal');
+      await settled(page);
+      await typeLine(page, 'AN');  // a new game for the next case
+      await waitForStored(page, 'pgn', (text) => /\n\*$/.test(text), 10);
+      await settled(page);
+    }
+    await context.close();
+  });
+
   it('takes every answer from the device\'s own keyboard on a touch screen', async () => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();

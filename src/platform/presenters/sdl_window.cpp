@@ -1,8 +1,9 @@
 // The SDL2 window: shows the framebuffer integer-scaled with its 4:3 shape
 // kept, turns key events into the program's key codes, plays tones through
 // SDL audio, and ends the input when the window is closed. Alt+Enter
-// switches between the window and the full screen; a click of the left
-// mouse button is passed on as a click on the framebuffer's pixel. Only the
+// switches between the window and the full screen; a press and a release
+// of the left mouse button are passed on as a click and a release on the
+// framebuffer's pixel. Only the
 // executable links this file; the core reaches it through the hooks it
 // installs.
 //
@@ -185,12 +186,14 @@ bool window_pixel_to_framebuffer(int& x, int& y) {
 }
 
 // handle_click(button) queues a press of the left mouse button on the
-// picture as a click code; a press on the black bars is no click.
+// picture as a click code and its release as a release code; on the black
+// bars it is neither.
 void handle_click(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) return;
     int x = button.x;
     int y = button.y;
-    if (window_pixel_to_framebuffer(x, y)) keyboard::push(keyboard::click_code(x, y));
+    if (!window_pixel_to_framebuffer(x, y)) return;
+    keyboard::push(button.type == SDL_MOUSEBUTTONUP ? keyboard::release_code(x, y) : keyboard::click_code(x, y));
 }
 
 // handle_text(text) queues the printable characters typed, letters in the
@@ -223,6 +226,7 @@ int pump_events() {
             handle_text(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
             handle_click(event.button);
             break;
         case SDL_WINDOWEVENT:

@@ -21,17 +21,17 @@
 
 // web_next_event(key, size, values) takes the oldest event of the page's
 // queue: 1 a key (its name in key, Ctrl and Alt in values[0] and values[1]),
-// 2 a click on the picture (the framebuffer pixel in values[0], values[1]),
-// 3 the page's wish that the program end (a game is to be loaded), 0 when
-// the queue is empty.
+// 2 a press of the mouse button or a touch on the picture (the framebuffer
+// pixel in values[0], values[1]), 4 its release there, 3 the page's wish
+// that the program end (a game is to be loaded), 0 when the queue is empty.
 EM_JS(int, web_next_event, (char* key, int size, int* values), {
     var event = Module['page'].nextEvent();
     if (!event) return 0;
     if (event.kind == 'close') return 3;
-    if (event.kind == 'click') {
+    if (event.kind == 'click' || event.kind == 'release') {
         HEAP32[values >> 2] = event.x;
         HEAP32[(values >> 2) + 1] = event.y;
-        return 2;
+        return event.kind == 'click' ? 2 : 4;
     }
     stringToUTF8(event.key, key, size);
     HEAP32[values >> 2] = event.ctrl ? 1 : 0;
@@ -121,9 +121,10 @@ void take_events() {
             keyboard::end_input();
             continue;
         }
-        if (kind == 2) {
+        if (kind == 2 || kind == 4) {
             if (values[0] >= 0 && values[0] < console::WIDTH && values[1] >= 0 && values[1] < console::HEIGHT)
-                keyboard::push(keyboard::click_code(values[0], values[1]));
+                keyboard::push(kind == 2 ? keyboard::click_code(values[0], values[1])
+                                         : keyboard::release_code(values[0], values[1]));
             continue;
         }
         keyboard::push(web_keys::key_code(key, values[0] != 0, values[1] != 0));
