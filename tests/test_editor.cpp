@@ -495,6 +495,29 @@ TEST(EditorRun, APiecePutOnItsOwnSquareAgainTakesAFreeEntry) {
     EXPECT_EQ(pos[pos_list_entry(BLACK, 0) + POS_ENTRY_SQUARE], sq("e8"));
 }
 
+TEST(EditorRun, TheKeyHelpStandsWholeOverThePreviewCellsBottomLine) {
+    // The cell is drawn first and the help after it: row 15's text covers
+    // the cell's bottom line (y 224). After a key the cell shows the new
+    // piece, its fill kept inside, and the text still stands whole.
+    TempDir dir;
+    write_file("editor.keys", "<wait><F4><shot:opened.png><Ctrl+D><shot:queen.png>"
+                              "<F10><Enter><Enter><Enter><Enter>x\n<wait>\n");
+    const RunResult run = run_tarnolis({.args = words("--headless --keys editor.keys")});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* shot : {"opened.png", "queen.png"}) {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(load_screenshot(shot));
+        EXPECT_EQ(text(15, 55, 75), "Arrows: choose square");
+        EXPECT_EQ(screen_reader::count_colour(8, 432, 224, 480, 224), 0) << "no outline through the text";
+        EXPECT_EQ(console::framebuffer[176][432], 8);
+        EXPECT_EQ(console::framebuffer[200][480], 8);
+        EXPECT_EQ(console::framebuffer[223][456], 6) << "the cell is filled to its bottom";
+        EXPECT_EQ(screen_reader::count_colour(6, 416, 240, 639, 479), 0) << "the fill stays in the cell";
+    }
+    EXPECT_GT(screen_reader::count_colour(15, 440, 184, 472, 216), 100) << "a white queen in the cell";
+}
+
 TEST(EditorRun, InputEndingWithoutKingsEndsTheProgramAndKeepsTheStoredGame) {
     // The keys run out in the editor with the board cleared: the program
     // ends instead of waiting for kings that cannot come, and the stored

@@ -52,6 +52,9 @@ constexpr int LAST_HELP_MESSAGE = 63;
 constexpr int FIRST_HELP_ROW = 12;
 constexpr int BESIDE_PREVIEW_ROWS = 3;
 constexpr int BESIDE_PREVIEW_COLUMN = 62;
+constexpr int TEXT_ROW_HEIGHT = 16;  // pixels of a text row
+// The help row whose first pixel line is the preview cell's bottom line.
+constexpr int HELP_ROW_ON_PREVIEW = PREVIEW_BOTTOM / TEXT_ROW_HEIGHT + 1;
 
 constexpr int QUESTION_ROW = 12;  // the first of the questions on leaving
 constexpr int FIRST_QUESTION_MESSAGE = 71;
@@ -92,11 +95,14 @@ constexpr CastlingQuestion CASTLING_QUESTIONS[4] = {
 int selected_piece = KING;    // piece type 0..6 that Enter puts down
 int question_row = QUESTION_ROW;  // the row of the last question asked
 int status_square = NO_SQUARE;    // the square the status line names
+int help_colour = console::RESTING_COLOUR;  // the colour the key help was printed in
 
 // ---- prototypes ----
 
 void show_editor_help();
+void show_help_row(int n);
 void show_preview();
+void redraw_preview();
 void show_status_line();
 void clear_board();
 bool editor_key(int key);
@@ -112,25 +118,42 @@ int take_list_entry(int code, int square);
 
 // ---- functions ----
 
-// show_editor_help() shows the key help and the preview cell. The cell's
-// outline comes after the text: its bottom line lies on the top pixel line
-// of row 15, which printing that row's help would erase, and the preview's
-// fill would then run out over the whole screen.
+// show_editor_help() shows the preview cell and then the key help. The
+// help's row 15 is printed over the cell's bottom line (y 224), since a
+// character replaces its whole cell: the text stands whole, the outline
+// stops short of it.
 void show_editor_help() {
-    for (int n = FIRST_HELP_MESSAGE; n <= LAST_HELP_MESSAGE; ++n) {
-        int row = FIRST_HELP_ROW + n - FIRST_HELP_MESSAGE;
-        console::locate(row, row < FIRST_HELP_ROW + BESIDE_PREVIEW_ROWS ? BESIDE_PREVIEW_COLUMN : PROMPT_COLUMN);
-        show_message(n);
-    }
     show_preview();
+    help_colour = console::colour();
+    for (int n = FIRST_HELP_MESSAGE; n <= LAST_HELP_MESSAGE; ++n) show_help_row(n);
+}
+
+// show_help_row(n) prints help message n on its row, beside the preview
+// cell for the first rows.
+void show_help_row(int n) {
+    int row = FIRST_HELP_ROW + n - FIRST_HELP_MESSAGE;
+    console::locate(row, row < FIRST_HELP_ROW + BESIDE_PREVIEW_ROWS ? BESIDE_PREVIEW_COLUMN : PROMPT_COLUMN);
+    show_message(n);
 }
 
 // show_preview() draws the preview cell's outline and in it the selected
-// piece in the colour of the side to move. The outline is drawn each time,
-// so that the fill stays inside it whatever was printed near it.
+// piece in the colour of the side to move.
 void show_preview() {
     console::box(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_RIGHT, PREVIEW_BOTTOM, PREVIEW_OUTLINE);
     draw_square(PREVIEW_X, PREVIEW_Y, selected_piece * side_to_move, 0);
+}
+
+// redraw_preview() shows the selected piece again after a key. The cell's
+// fill is bounded by the outline's colour, and the help printed over the
+// bottom line leaves a gap the fill would run out through over the whole
+// screen; so the outline is drawn whole for the fill, and the help row
+// over it printed again, which gives the picture the editor opened with.
+void redraw_preview() {
+    const int colour = console::colour();
+    show_preview();
+    console::set_colour(help_colour);
+    show_help_row(FIRST_HELP_MESSAGE + HELP_ROW_ON_PREVIEW - FIRST_HELP_ROW);
+    console::set_colour(colour);
 }
 
 // show_status_line() shows on the prompt line the selected piece in its
@@ -422,7 +445,7 @@ void edit_position() {
             search_stop = 1;
             keyboard::set_context(keyboard::Context::other);
         }
-        show_preview();
+        redraw_preview();
         show_status_line();
         flush_keyboard();
     }
