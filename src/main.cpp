@@ -163,16 +163,19 @@ std::string from_start_folder(const DataFolder& folder, const std::string& path)
 
 // hold_folder(who, window) takes the run lock of the data folder (the
 // current directory): one program at a time may use its files. When
-// another holds it, the user is told which folder, on standard error and,
-// for a program that was to open a window, in a message box; false then.
+// another holds it, or the folder cannot be locked at all, the user is told
+// which folder and why, on standard error and, for a program that was to
+// open a window, in a message box; false then.
 bool hold_folder(const char* who, bool window) {
     std::string note;
     const run_lock::Result result = run_lock::take(note);
-    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", who, note.c_str());
     if (result == run_lock::Result::taken) return true;
     const std::string folder = file_system::current_folder();
-    const std::string text = "Another tarnolis is using the folder " + folder +
-                             ". Only one at a time can keep its game there: close the other one first.";
+    const std::string text =
+        result == run_lock::Result::busy
+            ? "Another tarnolis is using the folder " + folder +
+                  ". Only one at a time can keep its game there: close the other one first."
+            : "The folder " + folder + " cannot be used: " + note + ", so its game is not played or changed.";
     std::fprintf(stderr, "%s: %s\n", who, text.c_str());
     if (window) presenter::show_error_box("tarnolis", text);
     return false;

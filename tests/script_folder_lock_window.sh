@@ -44,7 +44,7 @@ start_xvfb "$work" 1024x768x24 -noreset || fail "Xvfb did not start"
 folder="$work/a-folder-with-a-rather-long-name-for-the-games-of-this-user/and-another-below-it/chess"
 mkdir -p "$folder" "$work/other"
 cd "$folder" || fail "no folder"
-exec 4>tarnolis.lock
+exec 4<.
 flock --nonblock 4 || fail "the lock could not be taken"
 
 # Step 2. The second program shows a message box and waits for it.

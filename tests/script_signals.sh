@@ -70,7 +70,7 @@ check_folder() {
         return 1
         ;;
     esac
-    if ! flock --nonblock "$folder/tarnolis.lock" true; then
+    if ! flock --nonblock "$folder" true; then
         echo "FAIL: $what: the folder's lock is still held"
         return 1
     fi

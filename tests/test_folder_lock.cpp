@@ -1,8 +1,9 @@
 // One program at a time in a data folder: while another holds the folder's
 // lock, the game and tarnolis load refuse to start, naming the folder, and
-// change no file; the commands that only read (pgn, fen, uci) run. A
-// holder that was killed keeps nobody out, and a link planted where the
-// lock file should be is not followed.
+// change no file; the commands that only read (pgn, fen, uci) run. The
+// lock is the folder's own, the same for every program and every user: a
+// holder that was killed keeps nobody out, a file or link of the folder
+// decides nothing, and a folder that cannot be locked is not played in.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include <grp.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/run_lock.h"
@@ -33,8 +35,8 @@ protected:
     std::string err() { return last.err; }
     RunResult last;
 
-    // hold(path) holds the lock another program would hold, on the lock
-    // file (or the folder, "."); -1 when it could not be taken.
+    // hold(path, flags) holds a lock on the path (the folder, ".", as
+    // another program holds it); -1 when it could not be taken.
     static int hold(const char* path, int flags) {
         const int fd = ::open(path, flags | O_CLOEXEC, 0644);
         if (fd < 0) return -1;
@@ -54,7 +56,7 @@ TEST_F(FolderLock, WhileAnotherProgramHoldsTheFolderTheGameAndLoadRefuseAndTheRe
     const std::string game = read_file("aktuagam.tnl");
     write_file("other.fen", "4k3/8/8/8/8/8/8/4K2R w K - 0 1\n");
 
-    const int held = hold("tarnolis.lock", O_RDWR | O_CREAT);
+    const int held = hold(".", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
     EXPECT_EQ(run("--headless --keys keys"), 1);
     EXPECT_EQ(err(), "tarnolis: Another tarnolis is using the folder " + dir.path() +
@@ -79,7 +81,7 @@ TEST_F(FolderLock, AKilledHolderKeepsNobodyOut) {
     const pid_t holder = fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        if (hold("tarnolis.lock", O_RDWR | O_CREAT) < 0) _exit(1);
+        if (hold(".", O_RDONLY | O_DIRECTORY) < 0) _exit(1);
         if (write(ready[1], "x", 1) != 1) _exit(1);
         pause();
         _exit(0);
@@ -96,15 +98,13 @@ TEST_F(FolderLock, AKilledHolderKeepsNobodyOut) {
     close(ready[1]);
 }
 
-// A link where the lock file should be: its target is never made, and the
-// folder is locked in its place, so two programs still cannot meet.
-TEST_F(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+// An old program's lock file, a link in its place or a folder the user
+// cannot write decide nothing: the folder itself is locked, without a word.
+TEST_F(FolderLock, NoFileOfTheFolderDecidesTheLock) {
     ASSERT_EQ(symlink((dir.path() + "/elsewhere").c_str(), "tarnolis.lock"), 0);
     write_file("keys", "<wait>");
     EXPECT_EQ(run("--headless --keys keys"), 0) << err();
-    EXPECT_NE(err().find("tarnolis.lock is a symbolic link, which is not followed; the folder itself is locked"),
-              std::string::npos)
-        << err();
+    EXPECT_EQ(err(), "");
     struct stat info;
     EXPECT_NE(lstat("elsewhere", &info), 0) << "the link's target was made";
 
@@ -115,25 +115,17 @@ TEST_F(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
     ::close(held);
 }
 
-// A folder the user cannot write: the lock file cannot be made, and the
-// note says why (the system's reason for the refused file, not the later
-// find that there is no such file to open read-only).
-TEST_F(FolderLock, AFolderTheUserCannotWriteIsNamedWithTheReason) {
-    ASSERT_EQ(chmod(".", 0755), 0);
-    ASSERT_EQ(mkdir("closed", 0555), 0);
-    ASSERT_EQ(chmod("closed", 0555), 0);
+// as_other_user(folder, body) runs body in a child as a user who is not
+// the test's (root writes and reads anywhere) in the folder, and gives back
+// what body returned as text.
+std::string as_other_user(const char* folder, const std::function<std::string()>& body) {
     int answer[2];
-    ASSERT_EQ(pipe(answer), 0);
+    if (pipe(answer) != 0) return "no pipe";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        // root writes anywhere: the child becomes a user who is not
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-        if (chdir("closed") != 0) _exit(1);
-        std::string note;
-        const bool taken = run_lock::take(note) == run_lock::Result::taken;
-        run_lock::release();
-        const std::string text = (taken ? "taken: " : "refused: ") + note;
+        if (chdir(folder) != 0) _exit(1);
+        const std::string text = body();
         _exit(write(answer[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
     }
     close(answer[1]);
@@ -143,8 +135,56 @@ TEST_F(FolderLock, AFolderTheUserCannotWriteIsNamedWithTheReason) {
     close(answer[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    EXPECT_EQ(text, "taken: tarnolis.lock cannot be made: Permission denied; the folder itself is locked");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed: " + text;
+}
+
+// take_and_tell() is what the lock answers, in words.
+std::string take_and_tell() {
+    std::string note;
+    const run_lock::Result result = run_lock::take(note);
+    run_lock::release();
+    const char* word = result == run_lock::Result::taken ? "taken" : result == run_lock::Result::busy ? "busy" : "failed";
+    return std::string(word) + (note.empty() ? "" : ": " + note);
+}
+
+// Two users, one folder both may write: while the one holds it (with an
+// old lock file of its own that the other may not open), the other is
+// kept out all the same.
+TEST_F(FolderLock, ASecondUserIsKeptOutOfAFolderBothMayWrite) {
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(mkdir("shared", 0777), 0);
+    ASSERT_EQ(chmod("shared", 0777), 0);
+    ASSERT_EQ(chdir("shared"), 0);
+    const int old_lock = ::open("tarnolis.lock", O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(old_lock, 0);
+    ::close(old_lock);
+    std::string note;
+    ASSERT_EQ(run_lock::take(note), run_lock::Result::taken) << note;
+    EXPECT_EQ(as_other_user(".", take_and_tell), "busy");
+    run_lock::release();
+    EXPECT_EQ(as_other_user(".", take_and_tell), "taken");
+    ASSERT_EQ(chdir(".."), 0);
+}
+
+// A folder the user cannot write is locked as any other; one the user
+// cannot even read cannot be locked: the program says why and refuses.
+TEST_F(FolderLock, AFolderThatCannotBeLockedIsNamedWithTheReason) {
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(mkdir("closed", 0555), 0);
+    ASSERT_EQ(chmod("closed", 0555), 0);
+    EXPECT_EQ(as_other_user("closed", take_and_tell), "taken");
+    ASSERT_EQ(mkdir("unreadable", 0311), 0);
+    ASSERT_EQ(chmod("unreadable", 0311), 0);
+    EXPECT_EQ(as_other_user("unreadable", take_and_tell), "failed: the folder cannot be locked: Permission denied");
+    const std::string binary = tarnolis_binary();
+    EXPECT_EQ(as_other_user("unreadable",
+                            [&binary] {
+                                const RunResult run = run_tarnolis({.args = words("load -"), .input = "1. e4 *"});
+                                return std::to_string(run.status) + " " + run.err;
+                            }),
+              "1 tarnolis load: The folder " + dir.path() +
+                  "/unreadable cannot be used: the folder cannot be locked: Permission denied, so its game is not "
+                  "played or changed.\n");
 }
 
 }  // namespace

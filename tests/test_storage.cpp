@@ -414,4 +414,23 @@ TEST_F(Storage, AFullFileSystemLosesNothingOfTheGameInProgress) {
     EXPECT_EQ(text(12, 55, 76), "  2. Nf3-g1    Nf6-g8 ");
 }
 
+// A program started with its standard streams closed opens them on the
+// null device before any file: its messages (a damaged settings file is
+// named on standard error) never land in a data file that took a stream's
+// descriptor, so the files come out as they do with the streams open.
+TEST_F(Storage, ClosedStandardStreamsLeaveEveryDataFileAsWithOpenOnes) {
+    for (const char* folder : {"open", "closed"}) {
+        ASSERT_EQ(mkdir(folder, 0755), 0);
+        write_file(std::string(folder) + "/keys", "<wait>e2e4<Enter><wait>\n");
+        write_records(std::string(folder) + "/tarnolis.ini", {0, 7, 6, 1, 0, 1, 9, 30, 40});
+    }
+    const std::string program = tarnolis_binary() + " --headless --keys keys --seed 1";
+    ASSERT_EQ(run_command("cd open && " + program + " </dev/null >/dev/null 2>&1"), 0);
+    ASSERT_EQ(run_command("cd closed && " + program + " <&- >&- 2>&-"), 0);
+    for (const char* name : {"tarnolis.ini", "aktuagam.tnl", "vyst-eng.dat", "lastpos.tnl", "level.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_file(std::string("closed/") + name), read_file(std::string("open/") + name));
+    }
+}
+
 }  // namespace

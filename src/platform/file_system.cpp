@@ -236,8 +236,16 @@ std::string user_data_folder(std::string& missing) {
 
 std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
-// prepare_standard_streams(): a POSIX system passes the bytes as they are.
-void prepare_standard_streams() {}
+// prepare_standard_streams(): a POSIX system passes the bytes as they are;
+// a stream that is closed gets /dev/null, which takes the lowest free
+// descriptor, its own.
+void prepare_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) ::close(opened);
+    }
+}
 
 void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 

@@ -146,7 +146,10 @@ std::vector<std::string> arguments(int argc, char** argv);
 
 // prepare_standard_streams() makes the bytes written to the standard
 // streams the bytes that arrive (Windows would turn each line feed into a
-// carriage return and a line feed); the program calls it first.
+// carriage return and a line feed), and opens each of the three that the
+// program was started without on the null device, so that no file the
+// program opens later takes its place and receives its messages; the
+// program calls it first, before it opens any file.
 void prepare_standard_streams();
 
 // ignore_broken_pipe() makes a write to a reader that has gone away (a
