@@ -4,11 +4,14 @@
 # move, and prints their results side by side: the score, the Elo
 # difference with its 95% interval and the rating it gives.
 #
-#   tools/strength.sh [-e ELO] [-g GAMES] [-t MS] [-j JOBS] [-o DIR] BINARY...
+#   tools/strength.sh [-e ELO] [-g GAMES] [-t MS] [-l LEVEL] [-j JOBS] [-o DIR] BINARY...
 #
 #   -e ELO    stockfish's UCI_Elo (default 1800)
 #   -g GAMES  games per build (default 200; 200 give about +-45 Elo)
-#   -t MS     time per move in milliseconds (default 200)
+#   -t MS     stockfish's time per move in milliseconds (default 200), and
+#             tarnolis's unless -l is given
+#   -l LEVEL  tarnolis plays at a level of the game (A1 .. D9) on a clock of
+#             two hours of its own, so that the level decides its moves
 #   -j JOBS   games played at once (default 6)
 #   -o DIR    where the games and the reports go (default a new folder in /tmp)
 #
@@ -25,25 +28,29 @@ games=200
 movetime=200
 jobs=6
 out=
+level=
 
-while getopts e:g:t:j:o: flag; do
+while getopts e:g:t:l:j:o: flag; do
     case $flag in
     e) elo=$OPTARG ;;
     g) games=$OPTARG ;;
     t) movetime=$OPTARG ;;
+    l) level=$OPTARG ;;
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
-    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,22p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -eq 0 ]; then
-    sed -n '2,19p' "$0" >&2
+    sed -n '2,22p' "$0" >&2
     exit 2
 fi
 [ -n "$out" ] || out=$(mktemp -d /tmp/strength-XXXXXX)
 mkdir -p "$out"
 
+level_options=
+[ -z "$level" ] || level_options="--first-option Level=$level --first-tc 7200 --max-plies 200"
 n=0
 for binary in "$@"; do
     n=$((n + 1))
@@ -51,8 +58,11 @@ for binary in "$@"; do
         echo "strength: $binary is no program" >&2
         exit 2
     fi
-    echo "== $n: $binary against stockfish at $elo, $games games, $movetime ms a move"
-    node "$here/match/match.js" --first "$binary uci" --elo "$elo" --games "$games" \
+    # The engines run in a folder of their own: the program by its full path.
+    binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+    echo "== $n: $binary${level:+ at level $level} against stockfish at $elo, $games games, $movetime ms a move"
+    # shellcheck disable=SC2086 # the level's options are words
+    node "$here/match/match.js" --first "$binary uci" $level_options --elo "$elo" --games "$games" \
         --movetime "$movetime" --concurrency "$jobs" --pgn "$out/$n.pgn" --quiet \
         | tee "$out/$n.txt"
 done
