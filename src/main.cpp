@@ -245,8 +245,8 @@ int main(int raw_argc, char** raw_argv) {
             if (!path.empty()) std::fprintf(stderr, "tarnolis: --game needs a game number from 1\n");
             return path.empty() ? usage("load needs a FILE ('-' for standard input)") : 2;
         }
-        if (!hold_folder("tarnolis load", false)) return 1;
-        return run_load_command(from_start_folder(folder, path), static_cast<int>(number));
+        return run_load_command(from_start_folder(folder, path), static_cast<int>(number),
+                                [] { return hold_folder("tarnolis load", false); });
     }
     if (argc >= 2 && std::string(argv[1]) == "search") {
         if (argc < 3) return usage("search needs a DEPTH");

@@ -91,6 +91,14 @@ TEST_F(CommandLine, AKeyScriptThatCannotBeReadIsRefusedWithTheSystemsReason) {
     EXPECT_TRUE(contains(err(), "cannot read the key script scripts: Is a directory")) << err();
     EXPECT_EQ(run("--headless --keys missing.keys"), 2);
     EXPECT_TRUE(contains(err(), "missing.keys: No such file or directory")) << err();
+    // A device that never ends is refused past the largest script.
+    EXPECT_EQ(run("--headless --keys /dev/zero"), 2);
+    EXPECT_TRUE(contains(err(), "cannot read the key script /dev/zero: it is larger than 64 MiB")) << err();
+    // A refused name of ten million characters is named in a line.
+    write_file("long.keys", "<" + std::string(10000000, 'x') + ">");
+    EXPECT_EQ(run("--headless --keys long.keys"), 2);
+    EXPECT_TRUE(contains(err(), "line 1: unknown key name <" + std::string(40, 'x') + "...>")) << err().substr(0, 200);
+    EXPECT_LT(err().size(), 200u);
     EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
 }
 

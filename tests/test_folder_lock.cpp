@@ -187,4 +187,26 @@ TEST_F(FolderLock, AFolderThatCannotBeLockedIsNamedWithTheReason) {
                   "played or changed.\n");
 }
 
+// tarnolis load reads its input before it takes the folder: one that keeps
+// it waiting (a FIFO no one writes yet) keeps no game out meanwhile.
+TEST_F(FolderLock, ALoadWaitingForItsInputKeepsNoGameOut) {
+    ASSERT_EQ(mkfifo("game.pgn", 0600), 0);
+    ASSERT_EQ(run_command("(" + tarnolis_binary() + " load game.pgn >load.out 2>&1; echo $? >load.status) &"), 0);
+    usleep(300000);
+    write_file("keys", "<wait>");
+    EXPECT_EQ(run("--headless --keys keys"), 0) << err();
+    // The writer never waits for a reader that is gone.
+    int fifo = -1;
+    for (int i = 0; i < 100 && fifo < 0; ++i) {
+        fifo = ::open("game.pgn", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fifo < 0) usleep(50000);
+    }
+    ASSERT_GE(fifo, 0) << "the load is not reading its input";
+    const std::string game = "1. e4 *\n";
+    EXPECT_EQ(write(fifo, game.data(), game.size()), static_cast<ssize_t>(game.size()));
+    ::close(fifo);
+    for (int i = 0; i < 200 && read_file("load.status").empty(); ++i) usleep(50000);
+    EXPECT_EQ(read_file("load.status"), "0\n") << read_file("load.out");
+}
+
 }  // namespace

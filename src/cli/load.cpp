@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "cli/pgn_reader.h"
@@ -241,14 +242,16 @@ std::vector<int16_t> game_record_of(const GameToLoad& game) {
     return record.records;
 }
 
-// run_load_command(path, game_number) reads, plays through and stores.
-int run_load_command(const std::string& path, int game_number) {
+// run_load_command(path, game_number, take_folder) reads and plays through,
+// then takes the folder and stores.
+int run_load_command(const std::string& path, int game_number, const std::function<bool()>& take_folder) {
     std::string text, error;
     GameToLoad game;
     if (!read_whole(path, text, error) || !read_game_to_load(text, game_number, game, error)) {
         std::fprintf(stderr, "tarnolis load: %s\n", error.c_str());
         return 1;
     }
+    if (take_folder && !take_folder()) return 1;
     bool unchanged = true;
     if (!store_loaded_game(game, error, unchanged)) {
         std::fprintf(stderr, "tarnolis load: %s%s\n", error.c_str(), unchanged ? "; the folder's game is as it was" : "");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ bool read_game_to_load(const std::string& text, int game_number, GameToLoad& gam
 // the count, the start flag and three records for each half-move.
 std::vector<int16_t> game_record_of(const GameToLoad& game);
 
-// run_load_command(path, game_number) is "tarnolis load FILE [--game N]"
-// in the current folder ("-" reads standard input): the game becomes the
-// folder's game, or on any fault nothing changes and the reason goes to
-// standard error with status 1.
-int run_load_command(const std::string& path, int game_number);
+// run_load_command(path, game_number, take_folder) is "tarnolis load FILE
+// [--game N]" in the current folder ("-" reads standard input): the game
+// becomes the folder's game, or on any fault nothing changes and the reason
+// goes to standard error with status 1. The input is read and played
+// through first; only then is take_folder (the run lock; status 1 when it
+// answers false) asked, so that an input that keeps the program waiting
+// keeps no other program out.
+int run_load_command(const std::string& path, int game_number, const std::function<bool()>& take_folder = {});

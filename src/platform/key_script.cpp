@@ -26,6 +26,9 @@ constexpr double LONGEST_WAIT = 600.0;
 
 constexpr double LONGEST_SLEEP = 1.0e6;
 
+// A refused name is shown up to this many characters.
+constexpr size_t LONGEST_NAME_SHOWN = 40;
+
 // ---- types ----
 
 struct NamedKey {
@@ -190,7 +193,11 @@ bool parse(std::string_view text, std::vector<Item>& items, std::string& error) 
             std::string problem;
             const std::string_view name = text.substr(i + 1, close - i - 1);
             if (!parse_name(lower(name), item, problem)) {
-                problem.replace(problem.find('<') + 1, name.size(), name);
+                // The name as written, cut short when it is long.
+                const std::string shown = name.size() > LONGEST_NAME_SHOWN
+                                              ? std::string(name.substr(0, LONGEST_NAME_SHOWN)) + "..."
+                                              : std::string(name);
+                problem.replace(problem.find('<') + 1, name.size(), shown);
                 error = "line " + std::to_string(line) + ": " + problem;
                 return false;
             }

@@ -15,9 +15,15 @@
 
 namespace presenter {
 
-// ---- variables ----
-
 namespace {
+
+// ---- constants ----
+
+// The largest key script read: far above any script a person or a test
+// writes, and a device that never ends cannot fill the memory.
+constexpr size_t MOST_SCRIPT_BYTES = 64u << 20;
+
+// ---- variables ----
 
 std::string screenshot;  // where the screen goes at the end ("" for nowhere)
 
@@ -32,14 +38,21 @@ void apply_start_time();
 
 // read_script_text(path, text, reason) reads the whole key script ("-" =
 // standard input); false with the system's reason when it cannot be read
-// (a folder, say, which would otherwise read as an empty script).
+// (a folder, say, which would otherwise read as an empty script), or when
+// it is larger than any script (a device that never ends, /dev/zero).
 bool read_script_text(const std::string& path, std::string& text, std::string& reason) {
     text.clear();
+    const std::string too_large = "it is larger than " + std::to_string(MOST_SCRIPT_BYTES >> 20) + " MiB";
     if (path == "-") {
         char buffer[4096];
         long got = 0;
-        while ((got = file_system::read_input(buffer, sizeof buffer, true)) > 0)
+        while ((got = file_system::read_input(buffer, sizeof buffer, true)) > 0) {
             text.append(buffer, static_cast<size_t>(got));
+            if (text.size() > MOST_SCRIPT_BYTES) {
+                reason = too_large;
+                return false;
+            }
+        }
         return true;
     }
     std::FILE* file = file_system::open_stream(path, "rb");
@@ -49,10 +62,15 @@ bool read_script_text(const std::string& path, std::string& text, std::string& r
     }
     char buffer[4096];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool ok = !std::ferror(file);
+    while (text.size() <= MOST_SCRIPT_BYTES && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    bool ok = !std::ferror(file);
     if (!ok) reason = file_system::reason_of(errno);
     std::fclose(file);
+    if (ok && text.size() > MOST_SCRIPT_BYTES) {
+        reason = too_large;
+        ok = false;
+    }
     return ok;
 }
 
