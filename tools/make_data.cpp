@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "files/data_formats.h"
+
 namespace {
 
 // ---- constants ----
 
-constexpr int MESSAGE_LENGTH = 24;
-constexpr int MESSAGE_COUNT = 119;
 // The weights of a node that always answers add up to this.
 constexpr int BOOK_WEIGHT_TOTAL = 10;
 // Book lines are cut after this many plies: the whole collection of lines
@@ -122,21 +122,23 @@ struct OutputFile {
 
 // The integer files and the exact layout of their tables.
 const std::vector<IntegerFile> INTEGER_FILES = {
-    {"evaluation.txt", "oceneni.tnl",
-     {{"square_table", 99}, {"white_pawn_table", 89}, {"black_pawn_table", 89},
-      {"piece_value", 7}, {"direction_table", 16}, {"move_rules", 21}}},
-    {"start_position.txt", "zaklpos.tnl",
-     {{"board", 120}, {"scalars", 12}, {"white_pieces", 48}, {"black_pieces", 48}}},
-    {"levels.txt", "level.dat", {{"levels", 108}}},
-    {"board_coordinates.txt", "sour-xy.dat", {{"rank_y", 8}, {"file_x", 8}}},
-    {"settings.txt", "tarnolis.ini", {{"settings", 9}}},
-    {"game_record.txt", "aktuagam.tnl", {{"game_record", 2}}},
+    {"evaluation.txt", EVALUATION_FILE,
+     {{"square_table", EV_WHITE_PAWNS - EV_SQUARE_TABLE}, {"white_pawn_table", EV_BLACK_PAWNS - EV_WHITE_PAWNS},
+      {"black_pawn_table", EV_PIECE_VALUE - EV_BLACK_PAWNS}, {"piece_value", EV_DIRECTIONS - EV_PIECE_VALUE},
+      {"direction_table", EV_MOVE_RULES - EV_DIRECTIONS}, {"move_rules", EVALUATION_RECORDS - EV_MOVE_RULES}}},
+    {"start_position.txt", STANDARD_POSITION_FILE,
+     {{"board", POS_HALF_MOVES}, {"scalars", POS_WHITE_LIST - POS_HALF_MOVES},
+      {"white_pieces", POS_BLACK_LIST - POS_WHITE_LIST}, {"black_pieces", POSITION_RECORDS - POS_BLACK_LIST}}},
+    {"levels.txt", LEVEL_FILE, {{"levels", LEVEL_RECORDS}}},
+    {"board_coordinates.txt", COORDINATE_FILE, {{"rank_y", COORDINATE_RECORDS / 2}, {"file_x", COORDINATE_RECORDS / 2}}},
+    {"settings.txt", SETTINGS_FILE, {{"settings", SETTINGS_RECORDS}}},
+    {"game_record.txt", GAME_FILE, {{"game_record", 2}}},  // the count and the start flag
 };
 
 const std::vector<MessageFile> MESSAGE_FILES = {
-    {"messages_cze.txt", "vyst-cze.dat"},
-    {"messages_ger.txt", "vyst-ger.dat"},
-    {"messages_eng.txt", "vyst-eng.dat"},
+    {"messages_cze.txt", MESSAGE_FILE_NAMES[0]},
+    {"messages_ger.txt", MESSAGE_FILE_NAMES[1]},
+    {"messages_eng.txt", MESSAGE_FILE_NAMES[2]},
 };
 
 // The message numbers the program shows; the others stay blank.
@@ -565,26 +567,28 @@ void check_start_material(const std::vector<OutputFile>& files) {
     const std::vector<uint8_t>* position = nullptr;
     const std::vector<uint8_t>* evaluation = nullptr;
     for (const OutputFile& file : files) {
-        if (file.name == "zaklpos.tnl") position = &file.bytes;
-        if (file.name == "oceneni.tnl") evaluation = &file.bytes;
+        if (file.name == STANDARD_POSITION_FILE) position = &file.bytes;
+        if (file.name == EVALUATION_FILE) evaluation = &file.bytes;
     }
     if (!position || !evaluation) return;
     auto record = [](const std::vector<uint8_t>& bytes, int n) {
         return static_cast<int>(static_cast<int16_t>(bytes[2 * (n - 1)] | (bytes[2 * (n - 1) + 1] << 8)));
     };
-    constexpr int PIECE_VALUE_RECORD = 278;  // value of type 0; types 1..6 follow
+    // record(bytes, n) counts from 1, the layout's indices from 0.
     int non_pawn = 0, balance = 0;
-    for (int cell = 0; cell < 120; ++cell) {
+    for (int cell = 0; cell < POS_HALF_MOVES; ++cell) {
         const int code = record(*position, cell + 1);
         const int type = code < 0 ? -code : code;
         if (type < 1 || type > 6) continue;
-        const int value = record(*evaluation, PIECE_VALUE_RECORD + type);
+        const int value = record(*evaluation, EV_PIECE_VALUE + type + 1);
         balance += code > 0 ? value : -value;
         if (type != 1) non_pawn += value;
     }
-    if (record(*position, 126) != non_pawn || record(*position, 127) != balance)
-        throw SourceError{"start_position.txt: non_pawn_material " + std::to_string(record(*position, 126)) +
-                          " and material " + std::to_string(record(*position, 127)) + " must be " +
+    const int stored_non_pawn = record(*position, POS_NON_PAWN + 1);
+    const int stored_material = record(*position, POS_MATERIAL + 1);
+    if (stored_non_pawn != non_pawn || stored_material != balance)
+        throw SourceError{"start_position.txt: non_pawn_material " + std::to_string(stored_non_pawn) +
+                          " and material " + std::to_string(stored_material) + " must be " +
                           std::to_string(non_pawn) + " and " + std::to_string(balance) +
                           " by the piece values of evaluation.txt"};
 }
@@ -639,12 +643,12 @@ int main(int argc, char** argv) {
         std::vector<OutputFile> files;
         for (const IntegerFile& file : INTEGER_FILES) files.push_back({file.output, build_integer_file(dir, file)});
         for (const MessageFile& file : MESSAGE_FILES) files.push_back({file.output, build_message_file(dir, file)});
-        files.push_back({"tarnolis.teo", build_book(dir)});
+        files.push_back({BOOK_FILE, build_book(dir)});
         check_start_material(files);
         // The first lastpos.tnl, the editor's base position, is the standard position.
         for (size_t f = 0; f < files.size(); ++f)
-            if (files[f].name == "zaklpos.tnl") {
-                files.push_back({"lastpos.tnl", files[f].bytes});
+            if (files[f].name == STANDARD_POSITION_FILE) {
+                files.push_back({SET_UP_POSITION_FILE, files[f].bytes});
                 break;
             }
 

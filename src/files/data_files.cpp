@@ -229,11 +229,7 @@ int16_t built_in_record(const char* name, int record) {
 // message_file_name(language) names the message file of a language: 0
 // Czech, 1 German, 2 English; any other value names the English file.
 const char* message_file_name(int language) {
-    switch (language) {
-        case 0: return "vyst-cze.dat";
-        case 1: return "vyst-ger.dat";
-        default: return "vyst-eng.dat";
-    }
+    return MESSAGE_FILE_NAMES[language == 0 || language == 1 ? language : 2];
 }
 
 // open_message_file(language) opens the language's message file on channel

@@ -48,7 +48,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/search.h"
-#include "files/data_files.h"
+#include "files/data_formats.h"
 #include "files/position_records.h"
 #include "state/fen.h"
 #include "state/game_end.h"
@@ -58,13 +58,6 @@
 namespace {
 
 // ---- constants ----
-
-// The evaluation file's records, as the source lays them out (from 0).
-constexpr int SQUARE_TABLE = 0;
-constexpr int WHITE_PAWNS = 99;
-constexpr int BLACK_PAWNS = 188;
-constexpr int PIECE_VALUES = 277;
-constexpr int RECORDS = 321;
 
 // Bounds of the tuned entries. With them the largest material (nine queens,
 // two rooks, bishops and knights against a bare king) and the largest
@@ -386,7 +379,7 @@ std::vector<Parameter> parameters() {
         for (int file = 1; file <= 4; ++file) {
             std::vector<int> records;
             for (int r : {rank, 9 - rank})
-                for (int f : {file, 9 - file}) records.push_back(SQUARE_TABLE + 10 * (r + 1) + f);
+                for (int f : {file, 9 - file}) records.push_back(EV_SQUARE_TABLE + 10 * (r + 1) + f);
             list.push_back({records, SQUARE_LOW, SQUARE_HIGH, "square " + std::to_string(10 * (rank + 1) + file)});
         }
     // A white pawn on s and a black pawn on its mirror.
@@ -394,18 +387,18 @@ std::vector<Parameter> parameters() {
         for (int file = 1; file <= 8; ++file) {
             const int s = 10 * (rank + 1) + file;
             const int mirror = 10 * (9 - rank + 1) + file;
-            list.push_back({{WHITE_PAWNS + s, BLACK_PAWNS + mirror}, PAWN_LOW, PAWN_HIGH,
+            list.push_back({{EV_WHITE_PAWNS + s, EV_BLACK_PAWNS + mirror}, PAWN_LOW, PAWN_HIGH,
                             "pawn " + std::to_string(s)});
         }
-    list.push_back({{PIECE_VALUES + ROOK}, ROOK_LOW, ROOK_HIGH, "rook"});
-    list.push_back({{PIECE_VALUES + BISHOP}, BISHOP_LOW, BISHOP_HIGH, "bishop"});
-    list.push_back({{PIECE_VALUES + QUEEN}, QUEEN_LOW, QUEEN_HIGH, "queen"});
+    list.push_back({{EV_PIECE_VALUE + ROOK}, ROOK_LOW, ROOK_HIGH, "rook"});
+    list.push_back({{EV_PIECE_VALUE + BISHOP}, BISHOP_LOW, BISHOP_HIGH, "bishop"});
+    list.push_back({{EV_PIECE_VALUE + QUEEN}, QUEEN_LOW, QUEEN_HIGH, "queen"});
     return list;
 }
 
 // check_constraints(values) refuses tables the evaluation cannot rely on.
 void check_constraints(const std::vector<int>& v) {
-    const int* value = v.data() + PIECE_VALUES;
+    const int* value = v.data() + EV_PIECE_VALUE;
     if (value[PAWN] != 100 || value[KING] != 0 || value[KNIGHT] != KNIGHT_VALUE || value[BISHOP] < BISHOP_LOW ||
         value[BISHOP] > BISHOP_HIGH)
         fail("the pawn must be 100, the king 0, the knight 340 and the bishop 341..360");
@@ -413,13 +406,13 @@ void check_constraints(const std::vector<int>& v) {
     for (int s = A1; s <= H8; ++s) {
         if (!is_playing_square(s)) continue;
         const int mirror = 10 * (11 - s / 10) + s % 10;
-        if (v[SQUARE_TABLE + s] != v[SQUARE_TABLE + mirror] ||
-            v[SQUARE_TABLE + s] != v[SQUARE_TABLE + 10 * (s / 10) + 9 - s % 10])
+        if (v[EV_SQUARE_TABLE + s] != v[EV_SQUARE_TABLE + mirror] ||
+            v[EV_SQUARE_TABLE + s] != v[EV_SQUARE_TABLE + 10 * (s / 10) + 9 - s % 10])
             fail("square_table is not the same from every side");
-        square_max = std::max(square_max, std::abs(v[SQUARE_TABLE + s]));
+        square_max = std::max(square_max, std::abs(v[EV_SQUARE_TABLE + s]));
         if (s >= 31 && s <= 88) {
-            if (v[WHITE_PAWNS + s] != v[BLACK_PAWNS + mirror]) fail("the black pawn table is not the white one mirrored");
-            pawn_max = std::max(pawn_max, std::abs(v[WHITE_PAWNS + s]));
+            if (v[EV_WHITE_PAWNS + s] != v[EV_BLACK_PAWNS + mirror]) fail("the black pawn table is not the white one mirrored");
+            pawn_max = std::max(pawn_max, std::abs(v[EV_WHITE_PAWNS + s]));
         }
     }
     // The largest score: every pawn of one side promoted to a queen against a
@@ -435,7 +428,7 @@ void check_constraints(const std::vector<int>& v) {
 int command_error(const std::string& source_path, const std::string& epd) {
     load_default_evaluation_tables();
     Source source = read_source(source_path);
-    if (static_cast<int>(source.values.size()) != RECORDS) fail(source_path + ": not an evaluation source");
+    if (static_cast<int>(source.values.size()) != EVALUATION_RECORDS) fail(source_path + ": not an evaluation source");
     install(source.values);
     const std::vector<Position> positions = read_positions(epd);
     fit_k(positions);
@@ -450,7 +443,7 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
     // Step 1. The tables as they are, the positions, and the curve.
     load_default_evaluation_tables();
     Source source = read_source(source_path);
-    if (static_cast<int>(source.values.size()) != RECORDS) fail(source_path + ": not an evaluation source");
+    if (static_cast<int>(source.values.size()) != EVALUATION_RECORDS) fail(source_path + ": not an evaluation source");
     check_constraints(source.values);
     install(source.values);
     const std::vector<Position> positions = read_positions(epd);
@@ -471,7 +464,7 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
     // seen too rarely to be set on their own).
     // The piece values keep their own bounds.
     for (Parameter& p : params) {
-        if (p.records[0] >= PIECE_VALUES) continue;
+        if (p.records[0] >= EV_PIECE_VALUE) continue;
         p.low = std::max(p.low, original[p.records[0]] - spread);
         p.high = std::min(p.high, original[p.records[0]] + spread);
     }
@@ -507,18 +500,17 @@ int command_fit(const std::string& source_path, const std::string& epd, const st
     install(v);
     std::printf("after: error fitted part %.6f, held-out %.6f (before %.6f, %.6f)\n", mean_error(positions, false),
                 mean_error(positions, true), before_fit, before_held);
-    std::printf("piece values: rook %d bishop %d knight %d queen %d\n", v[PIECE_VALUES + ROOK],
-                v[PIECE_VALUES + BISHOP], v[PIECE_VALUES + KNIGHT], v[PIECE_VALUES + QUEEN]);
+    std::printf("piece values: rook %d bishop %d knight %d queen %d\n", v[EV_PIECE_VALUE + ROOK],
+                v[EV_PIECE_VALUE + BISHOP], v[EV_PIECE_VALUE + KNIGHT], v[EV_PIECE_VALUE + QUEEN]);
     write_source(source, out, original);
 
     // Step 4. The start position's non-pawn material from the new values.
     if (!start_path.empty()) {
         Source start = read_source(start_path);
-        const int non_pawn = 2 * (2 * v[PIECE_VALUES + ROOK] + 2 * v[PIECE_VALUES + BISHOP] +
-                                  2 * v[PIECE_VALUES + KNIGHT] + v[PIECE_VALUES + QUEEN]);
-        constexpr int NON_PAWN_RECORD = BOARD_CELLS + 5;  // record 126, from 0
+        const int non_pawn = 2 * (2 * v[EV_PIECE_VALUE + ROOK] + 2 * v[EV_PIECE_VALUE + BISHOP] +
+                                  2 * v[EV_PIECE_VALUE + KNIGHT] + v[EV_PIECE_VALUE + QUEEN]);
         const std::vector<int> start_original = start.values;
-        start.values[NON_PAWN_RECORD] = non_pawn;
+        start.values[POS_NON_PAWN] = non_pawn;
         write_source(start, start_out.empty() ? start_path : start_out, start_original);
         std::printf("start position: non-pawn material %d\n", non_pawn);
     }
