@@ -433,4 +433,75 @@ TEST_F(Storage, ClosedStandardStreamsLeaveEveryDataFileAsWithOpenOnes) {
     }
 }
 
+// A data file that holds some bytes but not one record is named, and its
+// built-in contents stand in for it; of the game record a copy is kept.
+TEST_F(Storage, AFileShorterThanOneRecordIsNamedAndAGameRecordCopied) {
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {GAME_FILE, "aktuagam.tnl is damaged (it holds 1 byte, less than one record); the game keeps the first 0 "
+                    "half-moves, and a copy is kept as aktuagam.tnl.damaged"},
+        {SETTINGS_FILE, "tarnolis.ini is damaged (it holds 1 byte, less than one record)"},
+        {"vyst-eng.dat", "vyst-eng.dat is damaged (it holds 1 byte, less than one record)"},
+        {BOOK_FILE, "tarnolis.teo is damaged (it holds 1 byte, less than one record)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        forget_storage_faults();
+        write_file(c.name, "x");
+        testing::internal::CaptureStderr();
+        start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        if (c.name == GAME_FILE) {
+            EXPECT_EQ(read_file("aktuagam.tnl.damaged"), "x");
+        }
+        record_file::close_all();
+    }
+}
+
+// An opening book whose tree points outside itself or in a loop is named,
+// and the game is played without a book.
+TEST_F(Storage, ADamagedOpeningBookIsNamedAndTheGameHasNoBook) {
+    struct Case {
+        const char* what;
+        std::vector<int> records;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a loop", {1, 1214, 5, 1}, "record 4 leads back to record 1, a loop"},
+        {"a longer loop", {1, 1214, 5, 5, 1, 6364, 5, 1}, "record 8 leads back to record 1, a loop"},
+        {"a node outside", {1, 1214, 5, 9000}, "record 4 leads to record 9000, outside its 4 records"},
+        {"a node cut short", {2, 1214, 5, 0}, "the node at record 1 runs past its 4 records"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        forget_storage_faults();
+        write_records(BOOK_FILE, c.records);
+        testing::internal::CaptureStderr();
+        start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("tarnolis.teo is damaged (") + c.said +
+                           "); the game is played without the opening book"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(book_record_count(), 1);
+        EXPECT_EQ(read_book_record(1), 0) << "a root without moves";
+        EXPECT_EQ(read_file(BOOK_FILE), encode_records(std::vector<int16_t>(c.records.begin(), c.records.end())))
+            << "the file itself is left as it is";
+        record_file::close_all();
+    }
+    // The built-in book, whose lines meet again, is sound.
+    TempDir folder;
+    forget_storage_faults();
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("tarnolis.teo"), std::string::npos);
+    EXPECT_GT(book_record_count(), 100);
+}
+
 }  // namespace

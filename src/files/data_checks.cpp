@@ -2,6 +2,7 @@
 #include "files/data_checks.h"
 
 #include <string>
+#include <vector>
 
 #include "files/data_files.h"
 #include "platform/record_file.h"
@@ -257,6 +258,56 @@ bool message_file_valid(std::string& reason) {
                 return false;
             }
         }
+    }
+    return true;
+}
+
+// book_records_valid(reason): a walk of the tree with a stack of its own
+// (a line of the book may be long), each node's state kept: not reached,
+// on the line being walked, or walked whole (a node reached by two lines,
+// a transposition, is sound).
+bool book_records_valid(std::string& reason) {
+    const int last = record_file::record_count(CH_BOOK);
+    if (last < 1) {
+        reason = "it holds no root";
+        return false;
+    }
+    enum State : char { unseen, on_line, walked };
+    std::vector<State> state(static_cast<size_t>(last) + 1, unseen);
+    struct Place {
+        int node;
+        int next_move;  // the move of the node to follow next
+    };
+    std::vector<Place> line{{1, 0}};
+    state[1] = on_line;
+    while (!line.empty()) {
+        Place& place = line.back();
+        const int count = record_file::read_int(CH_BOOK, place.node);
+        if (count < 0 || place.node + 3 * count > last) {
+            reason = "the node at record " + std::to_string(place.node) + " runs past its " + std::to_string(last) +
+                     " records";
+            return false;
+        }
+        if (place.next_move == count) {
+            state[place.node] = walked;
+            line.pop_back();
+            continue;
+        }
+        const int link = place.node + 3 + 3 * place.next_move++;
+        const int next = record_file::read_int(CH_BOOK, link);
+        if (next == 0) continue;
+        if (next < 1 || next > last) {
+            reason = "record " + std::to_string(link) + " leads to record " + std::to_string(next) +
+                     ", outside its " + std::to_string(last) + " records";
+            return false;
+        }
+        if (state[next] == on_line) {
+            reason = "record " + std::to_string(link) + " leads back to record " + std::to_string(next) + ", a loop";
+            return false;
+        }
+        if (state[next] == walked) continue;
+        state[next] = on_line;
+        line.push_back(Place{next, 0});
     }
     return true;
 }

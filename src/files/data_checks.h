@@ -39,3 +39,10 @@ bool level_records_valid(const int16_t* records, std::string& reason);
 // message_file_valid(reason) checks the message file open on its channel:
 // its 119 records are all there and hold only characters the font shows.
 bool message_file_valid(std::string& reason);
+
+// book_records_valid(reason) walks the opening book open on its channel
+// from its root, record 1: every node (a count n of moves, then a code, a
+// weight and the next node for each) lies whole in the file, and every
+// next node is 0 (the end of a line) or a node in the file that is not on
+// the line leading to it (no loop). false with a reason naming the record.
+bool book_records_valid(std::string& reason);

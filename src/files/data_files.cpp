@@ -144,6 +144,21 @@ bool restore_default_file(const char* name) {
     return written;
 }
 
+// note_shorter_than_a_record(name) names a data file that holds some bytes
+// but not one whole record, for which its built-in contents stand in; of
+// the game record a copy is kept, as of any damaged game record.
+void note_shorter_than_a_record(const char* name) {
+    const uint64_t size = file_system::look_up(name).size;
+    if (size == 0) return;  // empty: nothing is lost
+    const std::string reason =
+        "it holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") + ", less than one record";
+    std::string bytes;
+    if (std::strcmp(name, GAME_FILE) == 0 && record_file::read_regular_file(name, bytes))
+        keep_damaged_game_bytes(reason, bytes);
+    else
+        note_damaged_file(name, reason);
+}
+
 // open_data_file(channel, name, record_length) opens a data file whose
 // built-in contents stand in for it when it cannot be read: a file that is
 // there but cannot be read is noted as unreadable; one that is missing and
@@ -154,6 +169,7 @@ bool open_data_file(int channel, const char* name, int record_length) {
     const DefaultFile* file = find_default_file(name);
     const bool read = record_file::open(channel, name, record_length);
     if (read && (record_file::record_count(channel) > 0 || !file)) return true;
+    if (read) note_shorter_than_a_record(name);
     if (!read && record_file::error(channel) == record_file::SYMLINK_REASON)
         note_linked_file(name);
     else if (!read && file_system::look_up(name).kind != file_system::Kind::none)
@@ -185,6 +201,17 @@ void check_level_table() {
     if (!file) return;
     note_damaged_file(LEVEL_FILE, reason);
     use_built_in(CH_LEVELS, *file);
+}
+
+// check_book() walks the opening book as it stands (the file, or the
+// built-in book standing in for it); a tree that points outside itself or
+// back into a line it is on is named, and the game is played without a
+// book: a root that knows no move stands in for it in memory.
+void check_book() {
+    std::string reason;
+    if (book_records_valid(reason)) return;
+    note_damaged_book(reason);
+    record_file::set_image(CH_BOOK, std::string(2, '\0'));
 }
 
 // complete_short_file(channel, name) gives a file that is written to (the
@@ -277,6 +304,7 @@ void open_data_files() {
     check_level_table();
     open_table_file(CH_COORDINATES, COORDINATE_FILE);
     open_data_file(CH_BOOK, BOOK_FILE, 2);
+    check_book();
 }
 
 // read_play_settings() brings play_mode and level into memory and mends

@@ -41,10 +41,9 @@ std::string unwritable_reason;
 // an older, different copy has that name; an identical copy is not made
 // twice), so that the next move, which overwrites the record, does not
 // destroy the only record of the game.
-// keep_game_record_copy() keeps a copy of the game record beside it and
-// tells where ("a copy is kept as aktuagam.tnl.damaged").
-std::string keep_game_record_copy() {
-    const std::string bytes = game_record_bytes();
+// keep_game_record_copy(bytes) keeps a copy of the game record's bytes
+// beside it and tells where ("a copy is kept as aktuagam.tnl.damaged").
+std::string keep_game_record_copy(const std::string& bytes) {
     // A name is free when nothing stands there, not even a link; a copy
     // is made new under it and never written through an existing name.
     std::string copy, where;
@@ -74,10 +73,12 @@ std::string keep_game_record_copy() {
 
 // keep_damaged_game_record(reason) reports the game record once per load,
 // with the half-moves the game kept (those replayed so far).
-void keep_damaged_game_record(const std::string& reason) {
+void keep_damaged_game_record(const std::string& reason) { keep_damaged_game_bytes(reason, game_record_bytes()); }
+
+void keep_damaged_game_bytes(const std::string& reason, const std::string& bytes) {
     if (game_fault != GameRecordFault::none) return;  // reported already
     const int kept = half_move_count - start_half_move_count;
-    const std::string where = keep_game_record_copy();
+    const std::string where = keep_game_record_copy(bytes);
     std::fprintf(stderr, "tarnolis: %s, and %s\n", damaged_game_text(reason, kept).c_str(), where.c_str());
     game_fault = GameRecordFault::cut_short;
     game_fault_kept = kept;
@@ -86,7 +87,7 @@ void keep_damaged_game_record(const std::string& reason) {
 // set_aside_game_of_lost_start(reason, moves) reports a set-up game whose
 // start position is lost and keeps its record aside when it holds moves.
 void set_aside_game_of_lost_start(const std::string& reason, bool moves) {
-    const std::string where = moves ? "its record is set aside: " + keep_game_record_copy() : "it held no moves";
+    const std::string where = moves ? "its record is set aside: " + keep_game_record_copy(game_record_bytes()) : "it held no moves";
     std::fprintf(stderr, "tarnolis: %s, %s; a new game begins from the standard position\n",
                  lost_start_text(reason).c_str(), where.c_str());
     game_fault = GameRecordFault::start_lost;
@@ -212,6 +213,12 @@ void note_mended_settings(const std::vector<std::string>& what) {
     std::fprintf(stderr, "tarnolis: %s is damaged (%s); those settings are set to their defaults\n", SETTINGS_FILE,
                  text.c_str());
     damaged_files.push_back(SETTINGS_FILE);
+}
+
+void note_damaged_book(const std::string& reason) {
+    std::fprintf(stderr, "tarnolis: %s is damaged (%s); the game is played without the opening book\n", BOOK_FILE,
+                 reason.c_str());
+    damaged_files.push_back(BOOK_FILE);
 }
 
 // forget_storage_faults() starts a run with no file noted (tests).

@@ -20,6 +20,9 @@ std::string damaged_game_text(const std::string& reason, int kept);
 // move does not destroy the only record of the game. Once per load: a
 // second fault found in the same record is not reported again.
 void keep_damaged_game_record(const std::string& reason);
+// keep_damaged_game_bytes(reason, bytes) does so for a record whose bytes
+// the channel does not hold (a file shorter than one record).
+void keep_damaged_game_bytes(const std::string& reason, const std::string& bytes);
 
 // set_aside_game_of_lost_start(reason, moves) reports a game that started
 // from a set-up position which is lost (lastpos.tnl missing, damaged or not
@@ -81,6 +84,10 @@ std::string storage_notice(size_t width);
 // forget_storage_faults() forgets every damaged, unreadable and unwritable
 // file noted so far (tests start each run afresh).
 void forget_storage_faults();
+
+// note_damaged_book(reason) reports the opening book as damaged; the game
+// is played without it.
+void note_damaged_book(const std::string& reason);
 
 // note_mended_settings(what) reports the settings file as damaged, with
 // the settings found out of their ranges and set to their defaults.
