@@ -4,6 +4,7 @@
 #include "control/clocks.h"
 
 #include "files/data_files.h"
+#include "files/levels.h"
 #include "screen/move_list.h"
 #include "state/game_state.h"
 
@@ -31,14 +32,15 @@ void restart_after_six_hours(int16_t& clock, int record) {
 int countdown_limit() {
     int limit = level_record(0);
     int moves = level_record(1);
-    if (level > 25 && level < 55 && moves > 0) limit *= 1 + (half_move_count / 2) / moves;
+    if (level_class(level) == LevelClass::period && moves > 0) limit *= 1 + (half_move_count / 2) / moves;
     return limit;
 }
 
 // show_clocks() shows the time left under B and C levels (the limit less
 // the time used) and the time used under A and D levels.
 void show_clocks() {
-    if (level > 25 && level < 80) {
+    const LevelClass level_kind = level_class(level);
+    if (level_kind == LevelClass::period || level_kind == LevelClass::whole_game) {
         int limit = countdown_limit();
         draw_clocks(limit - white_clock, limit - black_clock);
         return;

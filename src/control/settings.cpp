@@ -8,6 +8,7 @@
 #include "control/clocks.h"
 #include "control/notation.h"
 #include "files/data_files.h"
+#include "files/levels.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -28,11 +29,6 @@ constexpr int FIRST_SQUARE_COLOUR = 2;
 constexpr int LAST_DARK_COLOUR = 14;
 constexpr int LAST_LIGHT_COLOUR = 15;
 constexpr int LANGUAGES = 3;  // 0 Czech, 1 German, 2 English
-
-// The B levels (28 .. 52) lie between these two, each a time control of
-// level_seconds for level_moves moves.
-constexpr int BELOW_B_LEVELS = 25;
-constexpr int ABOVE_B_LEVELS = 55;
 
 // ---- prototypes ----
 
@@ -183,8 +179,8 @@ int level_from_answer(const std::string& answer) {
     if (answer.size() != 2) return 0;
     char letter = answer[0];
     int digit = answer[1] >= '0' && answer[1] <= '9' ? answer[1] - '0' : 0;
-    if (letter < 'A' || letter > 'D' || digit < 1 || digit > 9) return 0;
-    return (9 * (letter - 'A') + digit) * 3 - 2;
+    if (letter < 'A' || letter > 'D' || digit < 1 || digit > LEVELS_PER_CLASS) return 0;
+    return level_value(letter - 'A', digit);
 }
 
 // next_dark_colour(a, b) steps b through 2..14 until it is neither the
@@ -215,7 +211,7 @@ int next_light_colour(int a, int b) {
 void level_clocks(int chosen_level, int seconds, int moves, int half_moves, int16_t& white, int16_t& black) {
     white = 0;
     black = 0;
-    if (chosen_level <= BELOW_B_LEVELS || chosen_level >= ABOVE_B_LEVELS || moves <= 0) return;
+    if (level_class(chosen_level) != LevelClass::period || moves <= 0) return;
     int share = seconds / moves;
     white = wrap16(share * ((half_moves + 1) / 2));
     black = wrap16(share * (half_moves / 2));

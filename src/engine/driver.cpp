@@ -10,6 +10,7 @@
 #include "engine/evaluate.h"
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/levels.h"
 #include "platform/sys_clock.h"
 #include "state/game_end.h"
 #include "state/game_state.h"
@@ -18,13 +19,6 @@
 // ---- constants ----
 
 namespace {
-
-// The level classes by the value of level: fixed depth up to 25, moves in
-// a control period up to 54, the whole game up to 81, time per move above.
-constexpr int LAST_FIXED_DEPTH_LEVEL = 25;
-constexpr int FIRST_TIMED_LEVEL = 28;
-constexpr int LAST_PERIOD_LEVEL = 54;
-constexpr int LAST_WHOLE_GAME_LEVEL = 81;
 
 // A whole-game level spends this share of the time left on a move.
 constexpr int WHOLE_GAME_SHARE = 120;
@@ -234,11 +228,12 @@ SearchListener* search_listener() { return installed_listener; }
 // time gets a share below 0: it stops at once all the same.)
 int16_t time_budget_for_level() {
     // Step 1. Fixed-depth levels have no time limit.
-    if (level <= LAST_FIXED_DEPTH_LEVEL) return 0;
+    const LevelClass level_kind = level_class(level);
+    if (level_kind == LevelClass::fixed_depth) return 0;
     const int seconds = level_entry(0);
 
     // Step 2. Time per move.
-    if (level > LAST_WHOLE_GAME_LEVEL) return wrap16(seconds);
+    if (level_kind == LevelClass::per_move) return wrap16(seconds);
 
     // Step 3. The time the mover has used and the moves it has completed.
     const int used = side_to_move == WHITE ? white_clock : black_clock;
@@ -247,7 +242,7 @@ int16_t time_budget_for_level() {
     // Step 4. The whole game: a share of the time left. Once the game's
     // time is used up the share is 0 or below, which every elapsed time
     // passes: each search then stops as early as the stops allow.
-    if (level > LAST_PERIOD_LEVEL) return wrap16((seconds - used) / WHOLE_GAME_SHARE);
+    if (level_kind == LevelClass::whole_game) return wrap16((seconds - used) / WHOLE_GAME_SHARE);
 
     // Step 5. A control period: the time left in the current period over
     // the moves to go in it, 3/8 of that while more than one is to go.
@@ -457,7 +452,7 @@ void computer_move() {
     RootLimits limits;
     limits.depth = depth;
     limits.time_budget = budget;
-    limits.timed = level >= FIRST_TIMED_LEVEL;
+    limits.timed = level_class(level) != LevelClass::fixed_depth;
     RootResult found = search_root(limits);
 
     // Step 10. The best move, played. A key that came before a single root

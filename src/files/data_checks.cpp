@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/data_files.h"
+#include "files/levels.h"
 #include "platform/record_file.h"
 #include "state/game_state.h"
 #include "state/square.h"
@@ -199,10 +200,6 @@ bool mend_en_passant_square(int16_t* records, std::string& note) {
     return true;
 }
 
-// level_value_valid(value) tells whether value is a level the level
-// command can choose: 3 x (9 x letter + digit) - 2 for A1 .. D9.
-bool level_value_valid(int value) { return value >= 1 && value <= 106 && (value + 2) % 3 == 0; }
-
 // level_records_valid(records, reason): level L (1, 4, .. 106) holds its
 // seconds in record L, its moves in L + 1 and its depth in L + 2. An
 // iteration of depth d searches to ply d + 3, and the search's stacks end
@@ -212,15 +209,15 @@ bool level_value_valid(int value) { return value >= 1 && value <= 106 && (value 
 bool level_records_valid(const int16_t* records, std::string& reason) {
     constexpr int deepest = MAX_PLY - 4;
     for (int value = 1; value <= LEVEL_RECORDS; value += 3) {
-        const int letter = (value - 1) / 27, digit = (value - 1) % 27 / 3 + 1;
-        const std::string name = std::string(1, static_cast<char>('A' + letter)) + static_cast<char>('0' + digit);
+        const LevelClass kind = level_class(value);
+        const std::string name = level_name(value);
         struct Field {
             const char* what;
             int lowest, highest;
         };
         const Field fields[3] = {
-            {"seconds", letter == 0 ? 0 : 1, INT16_MAX},
-            {"moves", letter == 1 ? 1 : 0, INT16_MAX},
+            {"seconds", kind == LevelClass::fixed_depth ? 0 : 1, INT16_MAX},
+            {"moves", kind == LevelClass::period ? 1 : 0, INT16_MAX},
             {"depth", 1, deepest},
         };
         for (int k = 0; k < 3; ++k) {

@@ -25,10 +25,6 @@ bool position_records_valid(const int16_t* records, std::string& reason);
 // such a square. true with a note of what was cleared.
 bool mend_en_passant_square(int16_t* records, std::string& note);
 
-// level_value_valid(value) tells whether value is one of the 36 levels
-// A1..D9 (1, 4, .. 106).
-bool level_value_valid(int value);
-
 // level_records_valid(records, reason) checks the 108 records of a level
 // file against what a level can mean: a depth of 1..14 for every level,
 // seconds and moves never below 0, and at least 1 where the level's class

@@ -13,6 +13,7 @@
 #include "files/default_files.h"
 #include "files/earlier_defaults.h"
 #include "files/game_record.h"
+#include "files/levels.h"
 #include "files/position_records.h"
 #include "files/storage_faults.h"
 #include "platform/file_system.h"
@@ -320,7 +321,7 @@ void read_play_settings() {
 
     // Step 2. The level is a record number of the level file.
     level = read_setting(SET_LEVEL);
-    if (!level_value_valid(level)) {
+    if (!is_level(level)) {
         mended_settings.push_back("the level is " + std::to_string(level));
         level = built_in_record(SETTINGS_FILE, SET_LEVEL);
         write_setting(SET_LEVEL, level);
@@ -342,7 +343,7 @@ void read_play_settings() {
     // Step 4. A clock holds the seconds a side has used, 0..32767; on a level
     // with periods (B) it may lie below 0 by up to a period, the time a side
     // kept back from the period before.
-    const int lowest = level > 25 && level < 55 ? -std::abs(static_cast<int>(read_level_record(level))) : 0;
+    const int lowest = level_class(level) == LevelClass::period ? -std::abs(static_cast<int>(read_level_record(level))) : 0;
     for (int record : {SET_WHITE_CLOCK, SET_BLACK_CLOCK}) {
         const int clock = read_setting(record);
         if (clock >= lowest) continue;

@@ -9,6 +9,7 @@
 
 #include "files/data_files.h"
 #include "files/game_record.h"
+#include "files/levels.h"
 #include "files/messages.h"
 #include "platform/console.h"
 #include "screen/layout.h"
@@ -48,9 +49,12 @@ std::string two_digits(long value) {
 // depth for A levels, minutes per moves for B levels, the minutes of the
 // game for C levels and the seconds per move for D levels.
 std::string level_description() {
-    if (level < 28) return decimal_text(level_record(2)) + " " + message_text(81);
-    if (level < 55) return decimal_text(level_record(0) / 60) + "/" + decimal_text(level_record(1));
-    if (level < 82) return decimal_text(level_record(0) / 60) + " " + message_text(82);
+    switch (level_class(level)) {
+        case LevelClass::fixed_depth: return decimal_text(level_record(2)) + " " + message_text(81);
+        case LevelClass::period: return decimal_text(level_record(0) / 60) + "/" + decimal_text(level_record(1));
+        case LevelClass::whole_game: return decimal_text(level_record(0) / 60) + " " + message_text(82);
+        case LevelClass::per_move: break;
+    }
     return decimal_text(level_record(0)) + " " + message_text(83);
 }
 

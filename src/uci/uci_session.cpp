@@ -15,6 +15,7 @@
 #include "engine/driver.h"
 #include "files/data_files.h"
 #include "files/default_files.h"
+#include "files/levels.h"
 #include "files/position_records.h"
 #include "platform/file_system.h"
 #include "platform/random.h"
@@ -35,10 +36,8 @@ namespace {
 constexpr const char* ENGINE_NAME = "tarnolis 0.9";
 constexpr const char* ENGINE_AUTHOR = "the tarnolis developers";
 
-// The level letters and the level value of letter index l (0 A .. 3 D) and
-// digit d (1..9), as the settings command computes it.
+// The level letters, A .. D by their class.
 constexpr const char* LEVEL_LETTERS = "ABCD";
-constexpr int level_value_of(int letter, int digit) { return 3 * (9 * letter + digit) - 2; }
 
 // The book's root node.
 constexpr int16_t BOOK_ROOT = 1;
@@ -150,10 +149,7 @@ void open_built_in(int channel, const char* name) {
 
 // uci_level_name(value): "A1" .. "D9", or "GUI".
 std::string uci_level_name(int value) {
-    for (int l = 0; l < 4; ++l)
-        for (int d = 1; d <= 9; ++d)
-            if (level_value_of(l, d) == value) return std::string(1, LEVEL_LETTERS[l]) + static_cast<char>('0' + d);
-    return "GUI";
+    return is_level(value) ? level_name(value) : "GUI";
 }
 
 // uci_level_value(name): the level value of "A1" .. "D9" (either case), 0
@@ -163,7 +159,7 @@ int uci_level_value(const std::string& name) {
     if (name.size() != 2) return -1;
     const char* letter = std::strchr(LEVEL_LETTERS, name[0] & ~0x20);
     if (letter == nullptr || *letter == '\0' || name[1] < '1' || name[1] > '9') return -1;
-    return level_value_of(static_cast<int>(letter - LEVEL_LETTERS), name[1] - '0');
+    return level_value(static_cast<int>(letter - LEVEL_LETTERS), name[1] - '0');
 }
 
 // UciSession(input, output): the game state on the built-in evaluation
@@ -274,7 +270,7 @@ void UciSession::command_uci() {
     output_("option name BookFile type string default <empty>");
     std::string levels = "option name Level type combo default GUI var GUI";
     for (int l = 0; l < 4; ++l)
-        for (int d = 1; d <= 9; ++d) levels += " var " + uci_level_name(level_value_of(l, d));
+        for (int d = 1; d <= LEVELS_PER_CLASS; ++d) levels += " var " + level_name(level_value(l, d));
     output_(levels);
     output_("uciok");
 }

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "files/levels.h"
+
 // ---- constants ----
 
 namespace {
-
-// The level classes by level value.
-constexpr int LAST_FIXED_DEPTH_LEVEL = 25;
-constexpr int LAST_PERIOD_LEVEL = 54;
-constexpr int LAST_WHOLE_GAME_LEVEL = 81;
 
 // A whole-game clock spends this share of the time left on a move.
 constexpr int64_t WHOLE_GAME_SHARE = 120;
@@ -174,11 +171,12 @@ SearchPlan plan_search(const GoRequest& request, bool white_to_move, const Level
         // Step 1. A level of the game: its depth, and its budget in whole
         // seconds by its class, with the game's stop at six times the budget.
         plan.depth = std::clamp(entry.depth, 1, DEEPEST_ITERATION);
-        if (entry.value > LAST_FIXED_DEPTH_LEVEL) {
+        const LevelClass level_kind = level_class(entry.value);
+        if (level_kind != LevelClass::fixed_depth) {
             int64_t seconds = 0;
-            if (entry.value > LAST_WHOLE_GAME_LEVEL) {
+            if (level_kind == LevelClass::per_move) {
                 seconds = entry.seconds;
-            } else if (entry.value > LAST_PERIOD_LEVEL) {
+            } else if (level_kind == LevelClass::whole_game) {
                 seconds = (entry.seconds - used_seconds) / WHOLE_GAME_SHARE;
             } else {
                 const int moves = entry.moves > 0 ? entry.moves : 1;
