@@ -60,7 +60,17 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 [ -n "$box" ] || fail "no message box"
-xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the window is no message box"
+# The window exists before it is shown and given its type: they count
+# once it is.
+type=""
+for _ in $(seq 100); do
+    if xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        type=$(xprop -id "$box" _NET_WM_WINDOW_TYPE 2>/dev/null)
+        grep -q _NET_WM_WINDOW_TYPE_DIALOG <<< "$type" && break
+    fi
+    sleep 0.1
+done
+grep -q _NET_WM_WINDOW_TYPE_DIALOG <<< "$type" || fail "the window is no message box: $type"
 width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
 [ -n "$width" ] && [ "$width" -le 1024 ] || fail "the box is $width pixels wide, wider than the screen"
 
