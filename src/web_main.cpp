@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cli/bench.h"
 #include "cli/fen.h"
@@ -13,6 +14,7 @@
 #include "cli/pgn.h"
 #include "control/startup.h"
 #include "engine/search.h"
+#include "screen/layout.h"
 #include "platform/presenters/web_presenter.h"
 
 namespace {
@@ -31,6 +33,17 @@ bool give_page_a_turn() {
 // only through exit.
 [[noreturn]] void ended(int status) { std::exit(status); }
 
+// spoken_rows() are the rows of the screen a screen reader gets: the notice
+// above the board, and every row inside the side panel (the status, the
+// clocks, the moves, the help pages, the search's answer, the notices and
+// the prompt with its questions).
+std::vector<presenter::SpokenRow> spoken_rows() {
+    std::vector<presenter::SpokenRow> rows{{NOTICE_ROW, 1, PANEL_COLUMN - 1, false}};
+    for (int row = PANEL_TOP_ROW + 1; row < PANEL_BOTTOM_ROW; ++row)
+        rows.push_back({row, PANEL_COLUMN + 1, PANEL_RIGHT_COLUMN - 1, row == PROMPT_ROW});
+    return rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +56,7 @@ int main(int argc, char** argv) {
     if (command == "load") ended(argc == 3 ? run_load_command(argv[2], 1) : 2);
     if (command == "bench") ended(run_bench_command(argc >= 3 ? argv[2] : ""));
     presenter::start_web();
+    presenter::speak_rows(spoken_rows());
     search_poll = give_page_a_turn;
     start_program();
 }

@@ -1,72 +1,25 @@
-// A screen text reader for the screen tests: it reads the characters back
-// out of the framebuffer by comparing each 8 x 16 cell with the glyphs of
-// the font, and a small set of data files in a temporary folder that the
-// screen routines read (settings, messages, levels, game record, board
-// coordinates).
+// A screen text reader for the screen tests: the characters read back out
+// of the framebuffer (platform/screen_text), and a small set of data files
+// in a temporary folder that the screen routines read (settings, messages,
+// levels, game record, board coordinates).
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "files/data_files.h"
 #include "platform/console.h"
-#include "platform/font.h"
 #include "platform/record_file.h"
+#include "platform/screen_text.h"
 
 namespace screen_reader {
 
-// A cell that holds no glyph of one colour reads as this character.
-constexpr char UNREADABLE = '\x7f';
-
-// cell_code(row, column) is the code page 437 character whose glyph is in
-// the cell (rows and columns from 1), 32 for a blank cell, UNREADABLE when
-// the lit pixels are of more than one colour or match no glyph. Printable
-// ASCII wins over the other codes of the same picture.
-inline char cell_code(int row, int column) {
-    int top = 16 * (row - 1);
-    int left = 8 * (column - 1);
-    uint8_t rows[16];
-    int lit_colour = 0;
-    for (int dy = 0; dy < 16; ++dy) {
-        rows[dy] = 0;
-        for (int dx = 0; dx < 8; ++dx) {
-            uint8_t pixel = console::framebuffer[top + dy][left + dx];
-            if (pixel == 0) continue;
-            if (lit_colour != 0 && pixel != lit_colour) return UNREADABLE;
-            lit_colour = pixel;
-            rows[dy] = static_cast<uint8_t>(rows[dy] | (0x80 >> dx));
-        }
-    }
-    if (lit_colour == 0) return ' ';
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int code = 0; code < 256; ++code) {
-            bool ascii = code >= 33 && code <= 126;
-            if (ascii != (pass == 0)) continue;
-            if (std::memcmp(rows, font_8x16[code], 16) == 0) return static_cast<char>(code);
-        }
-    }
-    return UNREADABLE;
-}
-
-// cell_colour(row, column) is the colour of the cell's lit pixels, 0 for a
-// blank cell (the first lit pixel decides).
-inline int cell_colour(int row, int column) {
-    for (int dy = 0; dy < 16; ++dy)
-        for (int dx = 0; dx < 8; ++dx) {
-            uint8_t pixel = console::framebuffer[16 * (row - 1) + dy][8 * (column - 1) + dx];
-            if (pixel != 0) return pixel;
-        }
-    return 0;
-}
-
-// text(row, first, last) reads the cells first..last of a row.
-inline std::string text(int row, int first, int last) {
-    std::string s;
-    for (int column = first; column <= last; ++column) s.push_back(cell_code(row, column));
-    return s;
-}
+// The cells' characters and colours, as the program reads them back.
+using screen_text::UNREADABLE;
+using screen_text::cell_code;
+using screen_text::cell_colour;
+using screen_text::text;
 
 // A copy of the whole framebuffer, to compare before and after.
 using Picture = std::vector<uint8_t>;

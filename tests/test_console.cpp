@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/font.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -276,6 +277,32 @@ TEST(Font, BoxDrawingAndLetterGlyphsHaveTheirShapes) {
     for (int c : {'A', 'B', 'E', 'F', 'H', 'P', 'R', '0', '8', 'a', 'e'})
         shapes.insert(std::vector<uint8_t>(font_8x16[c], font_8x16[c] + 16));
     EXPECT_EQ(shapes.size(), 11u);
+}
+
+TEST_F(Console, SpokenTextIsTheRowsWordsInUtf8WithoutTheDrawings) {
+    // what is printed at row 10, column 2 (then drawn) -> what a screen reader is to say of columns 1..30
+    struct Case {
+        const char* what;
+        const char* printed;
+        bool line_through;  // a line of another colour across the third cell
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {"the computer's move", "My move is: c7-c5", false, "My move is: c7-c5"},
+        {"blanks between words as one", "Mode:    Normal  ", false, "Mode: Normal"},
+        {"code page 437 letters", "Zur\x81" "ck, \x9A" "ber", false, "Zur\u00fcck, \u00dcber"},
+        {"box drawing and blocks are drawings", "\xC4\xC4 Piece \xDB\xB3", false, "Piece"},
+        {"a cell of two colours is no character", "AB CD", true, "A CD"},
+        {"an empty row", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        console::set_graphics_mode();
+        console::set_colour(console::LIGHT_GREY);
+        console::locate(10, 2);
+        console::print(c.printed);
+        if (c.line_through) console::line(16, 148, 23, 148, console::LIGHT_RED);
+        EXPECT_EQ(screen_text::spoken(10, 1, 30), c.spoken) << c.what;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "files/data_files.h"
 #include "platform/console.h"
+#include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/record_file.h"
 #include "platform/sys_clock.h"

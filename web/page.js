@@ -76,6 +76,25 @@
     if (page.firstPicture === null) page.firstPicture = performance.now();
   }
 
+  // ---- the text for screen readers ----
+
+  // The program hands over the text of a screen row whenever it changes
+  // (the prompt, the computer's move and score, the notices, a help page);
+  // the region keeps one paragraph a row, in the screen's order, and screen
+  // readers announce the rows that change.
+  const screenText = document.getElementById('screen-text');
+
+  function text(row, line) {
+    let paragraph = screenText.querySelector('[data-row="' + row + '"]');
+    if (!paragraph) {
+      paragraph = document.createElement('p');
+      paragraph.dataset.row = row;
+      const after = Array.from(screenText.children).find((other) => Number(other.dataset.row) > row);
+      screenText.insertBefore(paragraph, after || null);
+    }
+    paragraph.textContent = line;
+  }
+
   // ---- keys, clicks and waits ----
 
   function queue(event) {
@@ -455,9 +474,10 @@
   function play() {
     events.length = 0;
     page.ended = false;
+    screenText.textContent = '';
     return new Promise((resolve) => {
       const options = {
-        page: { nextEvent: () => events.shift(), show: show, wait: wait, sync: sync, tone: tone,
+        page: { nextEvent: () => events.shift(), show: show, wait: wait, sync: sync, tone: tone, text: text,
                 pausing: pausing, resuming: resuming,
                 ended: () => { page.ended = true; } },
         print: (line) => console.log(line),

@@ -17,8 +17,10 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${HOST_DIR}/make_data
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HOST_DIR}
-  COMMAND ${HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/make_data.cpp -o ${HOST_DIR}/make_data
+  COMMAND ${HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/make_data.cpp
+          -o ${HOST_DIR}/make_data
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_data.cpp ${CMAKE_SOURCE_DIR}/src/files/data_formats.h
+          ${CMAKE_SOURCE_DIR}/src/platform/code_page.h
   VERBATIM)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/generated/font_data.cpp

@@ -1,10 +1,23 @@
-// The page's words in chromium: the first steps in the reader's language.
+// The page's words in chromium: the first steps in the reader's language,
+// and the program's texts for screen readers.
 'use strict';
 
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert');
 
-const { SITE, serve, launch, consoleErrors, watch } = require('./support.js');
+const { SITE, serve, launch, consoleErrors, open, watch, settled, waitForStored, typeLine } = require('./support.js');
+
+// spokenTexts(page) lists the texts of chromium's accessibility tree (what
+// a screen reader is given), in the tree's order.
+async function spokenTexts(page) {
+  const texts = [];
+  const walk = (node) => {
+    if (node.name && node.role === 'StaticText') texts.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  return texts;
+}
 
 describe('the words of the page', () => {
   let server;
@@ -45,6 +58,29 @@ describe('the words of the page', () => {
       }
       await context.close();
     }
+  });
+
+  it('gives screen readers the computer\'s answer and a help page as text, in a live region', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, url);
+    await settled(page);
+    assert.strictEqual(await page.$eval('#screen-text', (e) => e.getAttribute('aria-live')), 'polite');
+    await typeLine(page, 'e2e4');
+    await waitForStored(page, 'pgn', (text) => /1\. e4 [A-Za-z]/.test(text), 30);
+    await settled(page);
+    let texts = await spokenTexts(page);
+    const answer = texts.find((t) => /^My move is: [a-h][1-8]-[a-h][1-8]$/.test(t));
+    assert.ok(answer, 'the answer among ' + JSON.stringify(texts));
+    assert.ok(texts.includes('1. e2-e4 ' + answer.slice(-5)), 'the move list');
+    assert.ok(texts.includes('Move/command:'), 'the prompt');
+    // F1's help page, each of its lines as text.
+    await page.keyboard.press('F1');
+    await settled(page);
+    texts = await spokenTexts(page);
+    for (const line of ['F1 F2 help pages', 'F3 F4 TI level, PB setup', 'BR BE moves, evaluation']) {
+      assert.ok(texts.includes(line), line + ' among ' + JSON.stringify(texts));
+    }
+    await context.close();
   });
 
   it('shows no error in the console', () => {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -14,6 +15,7 @@
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
+#include "platform/screen_text.h"
 #include "platform/presenters/web_keys.h"
 #include "platform/presenters/web_presenter.h"
 
@@ -71,6 +73,9 @@ EM_JS(void, web_tone, (double frequency, double seconds), { Module['page'].tone(
 // web_ended() tells the page that the program has ended.
 EM_JS(void, web_ended, (), { Module['page'].ended(); });
 
+// web_text(row, text) gives the page the new UTF-8 text of a row it mirrors.
+EM_JS(void, web_text, (int row, const char* text), { Module['page'].text(row, UTF8ToString(text)); });
+
 namespace presenter {
 
 // ---- constants ----
@@ -93,6 +98,9 @@ double last_turn = 0;          // time the page last had a turn
 bool picture_stale = true;     // the picture must be shown at the next chance
 int idle_polls = 0;            // empty polls in a row of a key loop
 bool took_input = false;       // keys or clicks were taken since the last wait
+std::vector<SpokenRow> spoken_rows;   // the rows mirrored for screen readers
+std::vector<std::string> said;        // their text as the page has it
+bool text_stale = false;              // the picture has changed since the rows were read
 
 // ---- prototypes ----
 
@@ -104,6 +112,8 @@ void page_idle_poll();
 void page_tone(double frequency, double seconds);
 void page_shutdown();
 void storage_written();
+void mirror_text();
+bool only_typing(const std::string& before, const std::string& after);
 
 // ---- functions ----
 
@@ -140,6 +150,29 @@ void present() {
     web_show(rgba.data());
     last_present = emscripten_get_now();
     picture_stale = false;
+    text_stale = true;
+}
+
+// only_typing(before, after) tells whether the one text is the other with
+// characters added or taken away at its end.
+bool only_typing(const std::string& before, const std::string& after) {
+    const std::string& shorter = before.size() < after.size() ? before : after;
+    const std::string& longer = before.size() < after.size() ? after : before;
+    return !shorter.empty() && longer.compare(0, shorter.size(), shorter) == 0;
+}
+
+// mirror_text() reads the mirrored rows of a changed picture and gives the
+// page those whose text changed.
+void mirror_text() {
+    if (!text_stale) return;
+    text_stale = false;
+    for (size_t i = 0; i < spoken_rows.size(); ++i) {
+        const SpokenRow& row = spoken_rows[i];
+        const std::string text = screen_text::spoken(row.row, row.first_column, row.last_column);
+        if (text == said[i] || (row.echoes_typing && only_typing(said[i], text))) continue;
+        said[i] = text;
+        web_text(row.row, text.c_str());
+    }
 }
 
 // page_refresh() takes the page's events, shows a changed picture (at most
@@ -162,9 +195,11 @@ void page_refresh() {
 // page_wait(milliseconds) shows the picture and sleeps until the page has
 // an event or the time is up (0: one turn of the browser; a negative time:
 // until an event). Input taken already, or the end of the input, ends a
-// wait at once.
+// wait at once. A real wait (not a turn of a long computation) also hands
+// the page the rows of text that changed.
 void page_wait(int milliseconds) {
     if (!std::equal(shown.begin(), shown.end(), &console::framebuffer[0][0])) present();
+    if (milliseconds != 0) mirror_text();
     take_events();
     const bool waiting_done = took_input || keyboard::input_ended();
     took_input = false;
@@ -201,6 +236,7 @@ void page_tone(double frequency, double seconds) {
 // tells the page that the program has ended.
 void page_shutdown() {
     present();
+    mirror_text();
     web_sleep(1, 0);
     web_ended();
 }
@@ -228,5 +264,12 @@ void start_web() {
 
 // web_turn() is a refresh without the keyboard: a long search calls it.
 void web_turn() { page_refresh(); }
+
+// speak_rows(rows) keeps the rows; the page has none of their text yet.
+void speak_rows(const std::vector<SpokenRow>& rows) {
+    spoken_rows = rows;
+    said.assign(rows.size(), std::string());
+    text_stale = true;
+}
 
 }  // namespace presenter
