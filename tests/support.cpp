@@ -271,7 +271,7 @@ int run_stopped(const std::string& folder, int stop_at, int& writes, const std::
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(2);
-        record_file::set_write_fault([counter, stop_at](const std::string&, int) {
+        record_file::WriteFaultScope fault([counter, stop_at](const std::string&, int) {
             if (++*counter == stop_at) _exit(STOPPED);
             return 0;
         });

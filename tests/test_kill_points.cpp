@@ -277,7 +277,7 @@ TEST(KillPoints, AFolderThatTakesNoNewFileKeepsTheOldGameWhole) {
         if (child == 0) {
             if (chdir("full") != 0) _exit(2);
             // Records of the open files are written; no new file is made.
-            record_file::set_write_fault([](const std::string&, int record) { return record == 0 ? ENOSPC : 0; });
+            record_file::WriteFaultScope fault([](const std::string&, int record) { return record == 0 ? ENOSPC : 0; });
             if (!freopen("err.txt", "w", stderr)) _exit(2);
             reset_game_state();
             write_file("session.keys", std::string(keys) + "<wait>d2d4<Enter><wait>\n");

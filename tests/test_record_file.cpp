@@ -18,18 +18,12 @@ namespace {
 
 class RecordFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        record_file::set_failure_listener([this](int channel, const std::string& path, const std::string& reason) {
-            reports.push_back(std::to_string(channel) + " " + path + ": " + reason);
-        });
-    }
-    void TearDown() override {
-        record_file::set_write_fault(nullptr);
-        record_file::set_failure_listener(nullptr);
-        record_file::close_all();
-    }
+    void TearDown() override { record_file::close_all(); }
     TempDir dir;
     std::vector<std::string> reports;  // what the failure listener was told
+    record_file::FailureListenerScope listening_{[this](int channel, const std::string& path, const std::string& reason) {
+        reports.push_back(std::to_string(channel) + " " + path + ": " + reason);
+    }};
 };
 
 TEST_F(RecordFile, MissingFileIsCreatedEmptyAndReadsZeroPastItsEnd) {
@@ -126,7 +120,7 @@ TEST_F(RecordFile, NothingWrittenIsLostWhenTheProcessIsKilled) {
 TEST_F(RecordFile, ARefusedWriteIsReportedOnceAndKeptInTheImage) {
     ASSERT_TRUE(record_file::open(3, "aktuagam.tnl", 2));
     int refused_record = 2;
-    record_file::set_write_fault([&](const std::string& path, int record) {
+    record_file::WriteFaultScope fault([&](const std::string& path, int record) {
         return path == "aktuagam.tnl" && record == refused_record ? ENOSPC : 0;
     });
     EXPECT_TRUE(record_file::write_int(3, 1, 7));

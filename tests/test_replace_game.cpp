@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,6 @@ protected:
         old_game_ = read_file(GAME_FILE);
     }
     void TearDown() override {
-        record_file::set_write_fault(nullptr);
         record_file::close_all();
         forget_storage_faults();
     }
@@ -89,7 +89,7 @@ TEST_F(ReplaceGame, AFolderThatRefusesTheNewFilesKeepsTheOldGameWhole) {
     for (const char* refused : {SET_UP_POSITION_FILE, GAME_FILE, JOURNAL_FILE}) {
         SCOPED_TRACE(refused);
         const std::vector<std::string> before = folder_names();
-        record_file::set_write_fault([refused](const std::string& path, int) { return path == refused ? ENOSPC : 0; });
+        record_file::WriteFaultScope fault([refused](const std::string& path, int) { return path == refused ? ENOSPC : 0; });
         std::string reason;
         EXPECT_EQ(replace_game(new_game(), reason), Replacement::refused);
         EXPECT_EQ(reason, "No space left on device");
@@ -105,19 +105,20 @@ TEST_F(ReplaceGame, AFolderThatRefusesTheNewFilesKeepsTheOldGameWhole) {
 TEST_F(ReplaceGame, ACommittedJournalIsCarriedOutByTheNextStart) {
     const std::vector<std::string> before = folder_names();
     int writes = 0;
-    record_file::set_write_fault([&writes](const std::string& path, int) {
-        // The fourth write is the journal taking its name; from the fifth,
-        // the first rename, on nothing reaches the disk, as if the program
-        // had stopped there.
-        (void)path;
-        return ++writes >= 5 ? EIO : 0;
-    });
     std::string reason;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(replace_game(new_game(), reason), Replacement::unfinished);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(reason, "lastpos.tnl cannot be replaced (Input/output error)");
-    record_file::set_write_fault(nullptr);
+    {
+        record_file::WriteFaultScope fault([&writes](const std::string& path, int) {
+            // The fourth write is the journal taking its name; from the
+            // fifth, the first rename, on nothing reaches the disk, as if
+            // the program had stopped there.
+            (void)path;
+            return ++writes >= 5 ? EIO : 0;
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(replace_game(new_game(), reason), Replacement::unfinished);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reason, "lastpos.tnl cannot be replaced (Input/output error)");
+    }
     ASSERT_EQ(read_file(GAME_FILE), old_game_);
     ASSERT_EQ(records(SETTINGS_FILE)[8], 30);
     const std::string pending = committed_file(GAME_FILE);
@@ -226,9 +227,10 @@ TEST_F(ReplaceGame, EveryStepThatFailsLeavesTheOldGameOrTheNewOneNeverAMixture) 
     // Step 1. The whole replacement once, to count its steps and to see
     // the new game.
     int steps = 0;
-    record_file::set_write_fault([&steps](const std::string&, int) { return ++steps, 0; });
-    ASSERT_EQ(replace_game(game, reason), Replacement::done) << reason;
-    record_file::set_write_fault(nullptr);
+    {
+        record_file::WriteFaultScope counting([&steps](const std::string&, int) { return ++steps, 0; });
+        ASSERT_EQ(replace_game(game, reason), Replacement::done) << reason;
+    }
     const std::string new_files = stored_files();
     const std::string new_game_bytes = read_file(GAME_FILE);
     const std::string new_position_bytes = read_file(SET_UP_POSITION_FILE);
@@ -254,7 +256,8 @@ TEST_F(ReplaceGame, EveryStepThatFailsLeavesTheOldGameOrTheNewOneNeverAMixture) 
             ASSERT_EQ(stored_files(), old_files);
 
             int step = 0;
-            record_file::set_write_fault([&step, failing, for_good](const std::string&, int) {
+            std::optional<record_file::WriteFaultScope> fault;
+            fault.emplace([&step, failing, for_good](const std::string&, int) {
                 ++step;
                 return step == failing || (for_good && step > failing) ? EIO : 0;
             });
@@ -265,7 +268,7 @@ TEST_F(ReplaceGame, EveryStepThatFailsLeavesTheOldGameOrTheNewOneNeverAMixture) 
             if (result == Replacement::refused) {
                 // What a failing disk kept of the new files goes at the
                 // next start.
-                record_file::set_write_fault(nullptr);
+                fault.reset();
                 EXPECT_EQ(stored_files(), old_files);
                 EXPECT_FALSE(journal_stands());
                 std::string why;
@@ -284,7 +287,7 @@ TEST_F(ReplaceGame, EveryStepThatFailsLeavesTheOldGameOrTheNewOneNeverAMixture) 
                 EXPECT_NE(why.find("(Input/output error)"), std::string::npos) << why;
                 EXPECT_TRUE(journal_stands());
             }
-            record_file::set_write_fault(nullptr);
+            fault.reset();
             std::string why;
             EXPECT_TRUE(finish_replaced_game(why)) << why;
             EXPECT_EQ(stored_files(), new_files);

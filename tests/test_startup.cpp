@@ -568,7 +568,7 @@ TEST_F(StartupTest, AReplayStoppedHalfWayLeavesTheStoredGameWhole) {
         // Killed just after the second write of the count, as a SIGKILL
         // between two replayed moves would.
         int count_writes = 0;
-        record_file::set_write_fault([&](const std::string& path, int record) {
+        record_file::WriteFaultScope fault([&](const std::string& path, int record) {
             if (path == GAME_FILE && record == 1 && ++count_writes == 2) _exit(3);
             return 0;
         });

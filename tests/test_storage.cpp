@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,6 @@ class Storage : public ::testing::Test {
 protected:
     void SetUp() override { forget_storage_faults(); }
     void TearDown() override {
-        record_file::set_write_fault(nullptr);
         record_file::close_all();
         forget_storage_faults();
     }
@@ -54,7 +54,7 @@ protected:
 TEST_F(Storage, ARefusedGameRecordIsNamedOnceAndTheGameGoesOnInMemory) {
     start();
     const std::string on_disk = read_file("aktuagam.tnl");
-    record_file::set_write_fault([](const std::string& path, int) { return path == GAME_FILE ? ENOSPC : 0; });
+    record_file::WriteFaultScope fault([](const std::string& path, int) { return path == GAME_FILE ? ENOSPC : 0; });
     testing::internal::CaptureStderr();
     ASSERT_EQ(play_move_text("E2E4"), 1);
     ASSERT_EQ(play_move_text("E7E5"), 1);
@@ -118,7 +118,8 @@ TEST_F(Storage, AFullDiskNeverLeavesACountOfHalfMovesTheFileDoesNotHold) {
     ASSERT_EQ(play_move_text("E2E4"), 1);
     const std::string saved = read_file("aktuagam.tnl");
     bool full = true;
-    record_file::set_write_fault([&full](const std::string& path, int record) {
+    std::optional<record_file::WriteFaultScope> fault;
+    fault.emplace([&full](const std::string& path, int record) {
         return full && path == GAME_FILE && record > 5 ? ENOSPC : 0;
     });
     testing::internal::CaptureStderr();
@@ -135,7 +136,7 @@ TEST_F(Storage, AFullDiskNeverLeavesACountOfHalfMovesTheFileDoesNotHold) {
     EXPECT_EQ(records("aktuagam.tnl")[1], 1);
 
     // The next start reads a sound record of one half-move.
-    record_file::set_write_fault(nullptr);
+    fault.reset();
     record_file::close_all();
     forget_storage_faults();
     testing::internal::CaptureStderr();

@@ -301,7 +301,15 @@ bool write_text(int channel, int record, std::string_view text) {
 
 void set_failure_listener(FailureListener listener) { failure_listener = std::move(listener); }
 
-void set_write_fault(WriteFault fault) { write_fault = std::move(fault); }
+FailureListenerScope::FailureListenerScope(FailureListener listener) : saved_(std::move(failure_listener)) {
+    failure_listener = std::move(listener);
+}
+
+FailureListenerScope::~FailureListenerScope() { failure_listener = std::move(saved_); }
+
+WriteFaultScope::WriteFaultScope(WriteFault fault) : saved_(std::move(write_fault)) { write_fault = std::move(fault); }
+
+WriteFaultScope::~WriteFaultScope() { write_fault = std::move(saved_); }
 
 void set_write_listener(WriteListener listener) { write_listener = listener; }
 

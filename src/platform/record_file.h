@@ -89,21 +89,45 @@ void hold_int(int channel, int record, int16_t value);
 
 // A write failure listener is told once per opened file, on the first write
 // the system refuses: the channel, its path and the system's reason. The
-// program shows that to the user; one listener at a time.
+// program shows that to the user; one listener at a time. The program sets
+// its listener once, for its whole run; a FailureListenerScope listens in
+// its place for its own lifetime (tests).
 using FailureListener = std::function<void(int channel, const std::string& path, const std::string& reason)>;
 void set_failure_listener(FailureListener listener);
+
+class FailureListenerScope {
+public:
+    explicit FailureListenerScope(FailureListener listener);
+    ~FailureListenerScope();
+    FailureListenerScope(const FailureListenerScope&) = delete;
+    FailureListenerScope& operator=(const FailureListenerScope&) = delete;
+
+private:
+    FailureListener saved_;
+};
 
 // A write listener is told after each write that the system took (the web
 // page waits there until the browser's storage holds it); one at a time.
 using WriteListener = void (*)();
 void set_write_listener(WriteListener listener);
 
-// A write fault (tests): when set, it is asked before each write goes to
-// the system, with the file's path and the record number; a non-zero
-// answer is the error number (ENOSPC, EIO, ...) the write then fails with,
-// as if the system had refused it. An empty function removes it.
+// A write fault (tests): while a WriteFaultScope lives, its fault is asked
+// before each write goes to the system, with the file's path and the
+// record number; a non-zero answer is the error number (ENOSPC, EIO, ...)
+// the write then fails with, as if the system had refused it. When the
+// scope ends, the fault in place before it (none, mostly) is back.
 using WriteFault = std::function<int(const std::string& path, int record)>;
-void set_write_fault(WriteFault fault);
+
+class WriteFaultScope {
+public:
+    explicit WriteFaultScope(WriteFault fault);
+    ~WriteFaultScope();
+    WriteFaultScope(const WriteFaultScope&) = delete;
+    WriteFaultScope& operator=(const WriteFaultScope&) = delete;
+
+private:
+    WriteFault saved_;
+};
 
 // ---- whole files ----
 // The writes below ask the write fault too (with record 0), so a test can
