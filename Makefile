@@ -7,10 +7,10 @@ JOBS ?= $(shell nproc)
 # (./test.sh, make test). tools/deps.sh reads these lines itself: a list is
 # set with "=" and grown with "+=", one line a purpose; its words are
 # package names or $(PLAY_PACKAGES).
-PLAY_PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
+PLAY_PACKAGES = make cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev console-data
 TEST_PACKAGES = $(PLAY_PACKAGES)
-# unit tests and benchmarks
-TEST_PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev
+# unit tests and benchmarks (libpng: the tests read the screenshots back)
+TEST_PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
 # the whole program and its window under a virtual X server (x11-utils: xwininfo, xprop)
 TEST_PACKAGES += xvfb x11-utils xdotool imagemagick python3 evilwm xfonts-100dpi
 # the sanitizer and fuzz builds
@@ -24,6 +24,12 @@ TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base lintian
 # its test (make web-test) plays it in chromium.
 WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev libpng-dev console-data emscripten python3 nodejs
 WEB_TEST_PACKAGES = $(WEB_PACKAGES) chromium
+# The Windows program (make windows): the MinGW-w64 cross compiler (its
+# POSIX-threads variant), zlib for it and NSIS for the installer; its tests
+# (make windows-test) run under Wine, GoogleTest compiled from its sources,
+# and the window under a virtual X server.
+WINDOWS_PACKAGES = make cmake ninja-build g++ zlib1g-dev console-data g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest xvfb x11-utils xdotool imagemagick
 # The Debian package (make deb): the game's packages, and dpkg-shlibdeps
 # with the file tool it uses to find the libraries the program needs.
 DEB_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
@@ -45,7 +51,7 @@ deb: PACKAGE_LIST = deb
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play program program-path test build configure deps node-deps sanitize clean install uninstall deb web web-serve web-test
+.PHONY: play program program-path test build configure deps node-deps sanitize clean install uninstall deb web web-serve web-test windows windows-test
 
 # Only the game is built for playing, with the packages it needs; the tests
 # are built by `make test`.
@@ -151,5 +157,28 @@ web-test-deps: node-deps configure web
 	@[ -f tests/web/node_modules/puppeteer-core/package.json ] || \
 	  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
+# The Windows program in build-windows/: tarnolis.exe (static, with the
+# knight as its icon), tarnolis-VERSION-win64.zip and the installer
+# tarnolis-VERSION-win64-setup.exe. The icon is drawn by make_icon of a
+# native build of the game alone in build-windows/native (its tests compare
+# the two programs too); the generators run on this machine.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TESTS ?= OFF
+windows:
+	@sh tools/deps.sh --windows
+	@sh tools/deps.sh --play
+	cmake -S . -B $(WINDOWS_BUILD)/native -G Ninja -DTARNOLIS_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD)/native -j $(JOBS) --target icons tarnolis
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=windows/mingw64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DTARNOLIS_ICON=$(abspath $(WINDOWS_BUILD))/native/icons/tarnolis.ico -DTARNOLIS_TESTS=$(WINDOWS_TESTS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@ls -l $(WINDOWS_BUILD)/tarnolis.exe $(WINDOWS_BUILD)/tarnolis-*-win64.zip $(WINDOWS_BUILD)/tarnolis-*-win64-setup.exe
+
+# The Windows program's tests under Wine (and Xvfb for its window), against
+# the native program.
+windows-test: windows
+	@sh tools/deps.sh --windows-test
+	bash windows/test_windows.sh $(abspath $(WINDOWS_BUILD))
+
 clean:
-	rm -rf $(BUILD) build-sanitize $(INSTALL_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) build-sanitize $(INSTALL_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

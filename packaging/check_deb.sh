@@ -22,7 +22,7 @@ arch=$(dpkg-deb -f "$deb" Architecture)
 [ "$(basename "$deb")" = "tarnolis_${version}_${arch}.deb" ] || fail "$deb is not named tarnolis_${version}_${arch}.deb"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libsdl2 libpng16; do
+for library in libc6 libsdl2 zlib1g; do
     grep -q "$library" <<< "$depends" || fail "Depends ($depends) lacks $library"
 done
 

@@ -222,7 +222,10 @@ int main(int raw_argc, char** raw_argv) {
         if (argc < 3) return usage("perft needs a DEPTH");
         // The FEN as one argument or as its fields, one argument each.
         std::string fen;
-        for (int i = 3; i < argc; ++i) fen += (fen.empty() ? "" : " ") + std::string(argv[i]);
+        for (int i = 3; i < argc; ++i) {
+            if (!fen.empty()) fen += ' ';
+            fen += argv[i];
+        }
         return run_perft_command(argv[2], argc >= 4 ? fen : START_FEN);
     }
     if (argc >= 2 && std::string(argv[1]) == "pgn") return argc > 2 ? extra("pgn", argv[2]) : run_pgn_command();

@@ -76,10 +76,10 @@ missing_of() {  # deps.sh arguments: the packages it names as missing
 play_list=" $(missing_of --play) "
 test_list=" $(missing_of --test) "
 [ "$test_list" = " $(missing_of) " ] || fail "deps.sh without arguments does not want the tests' list"
-for p in make cmake g++ libsdl2-dev libpng-dev zlib1g-dev console-data; do
+for p in make cmake g++ libsdl2-dev zlib1g-dev console-data; do
     case "$play_list" in *" $p "*) ;; *) fail "the play list lacks $p: $play_list" ;; esac
 done
-for p in libgtest-dev libbenchmark-dev clang xvfb evilwm xboard stockfish; do
+for p in libgtest-dev libpng-dev libbenchmark-dev clang xvfb evilwm xboard stockfish; do
     case "$play_list" in *" $p "*) fail "the play list has the tests' $p: $play_list" ;; esac
     case "$test_list" in *" $p "*) ;; *) fail "the test list lacks $p: $test_list" ;; esac
 done

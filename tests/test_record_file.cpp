@@ -97,6 +97,27 @@ TEST_F(RecordFile, ReopeningAChannelSwitchesFiles) {
     EXPECT_EQ(record_file::read_int(1, 1), 11);
 }
 
+// A file put in place by a rename reaches the channel open on its name:
+// the channel reads the new records and its writes go to the new file (not
+// to the old one, which no name holds any more; Windows renames nothing
+// over a file that is open, so the channel lets go of it for the rename).
+TEST_F(RecordFile, AChannelOpenOnARenamedOverNameWorksOnTheNewFile) {
+    ASSERT_TRUE(record_file::open(3, "aktuagam.tnl", 2));
+    record_file::write_int(3, 1, 5);
+    std::string made, reason;
+    ASSERT_TRUE(record_file::write_new_file("aktuagam.tnl", std::string("\x07\x00\x09\x00", 4), made, reason));
+    ASSERT_TRUE(record_file::rename_file(made, "aktuagam.tnl", reason)) << reason;
+    EXPECT_EQ(record_file::read_int(3, 1), 7);
+    EXPECT_EQ(record_file::read_int(3, 2), 9);
+    EXPECT_TRUE(record_file::write_int(3, 2, 11));
+    EXPECT_EQ(read_file("aktuagam.tnl"), std::string("\x07\x00\x0b\x00", 4));
+
+    // A rename that fails leaves the channel on the old file.
+    EXPECT_FALSE(record_file::rename_file("no-such-file", "aktuagam.tnl", reason));
+    EXPECT_TRUE(record_file::write_int(3, 1, 12));
+    EXPECT_EQ(read_file("aktuagam.tnl"), std::string("\x0c\x00\x0b\x00", 4));
+}
+
 TEST_F(RecordFile, NothingWrittenIsLostWhenTheProcessIsKilled) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -5,6 +5,8 @@
 # all that the tests need (--test, the default, TEST_PACKAGES), those that
 # build the Debian package (--deb, DEB_PACKAGES), those that build the web
 # page (--web, WEB_PACKAGES) and test it (--web-test, WEB_TEST_PACKAGES),
+# those that build the Windows program (--windows, WINDOWS_PACKAGES) and
+# test it under Wine (--windows-test, WINDOWS_TEST_PACKAGES),
 # or the packages named. As root it installs
 # them with apt-get; as any other user it prints the exact command to run
 # and fails, so that nothing is built half-way.
@@ -38,7 +40,9 @@ case "${1:---test}" in
     --deb) wanted=$(packages_of DEB_PACKAGES) ;;
     --web) wanted=$(packages_of WEB_PACKAGES) ;;
     --web-test) wanted=$(packages_of WEB_TEST_PACKAGES) ;;
-    -*) echo "deps.sh: unknown option $1 (--play, --test, --deb, --web, --web-test or package names)" >&2; exit 2 ;;
+    --windows) wanted=$(packages_of WINDOWS_PACKAGES) ;;
+    --windows-test) wanted=$(packages_of WINDOWS_TEST_PACKAGES) ;;
+    -*) echo "deps.sh: unknown option $1 (--play, --test, --deb, --web, --web-test, --windows, --windows-test or package names)" >&2; exit 2 ;;
     *) wanted="$*" ;;
 esac
 

@@ -4,7 +4,8 @@
 //
 //   make_icon OUT_DIR SIZE...
 //
-// Each size N gives OUT_DIR/NxN/tarnolis.png. The square is drawn once at
+// Each size N gives OUT_DIR/NxN/tarnolis.png, and OUT_DIR/tarnolis.ico
+// holds them all (up to 256, each entry a PNG) for the Windows program. The square is drawn once at
 // the board's scale; every size is resampled from it by averaging the
 // pixels each icon pixel covers, so small icons stay smooth and large ones
 // keep the board's look.
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -103,6 +106,36 @@ bool write_png(const std::string& path, const Image& image) {
     return png::write_rgb_png(path, image.size, image.size, bytes);
 }
 
+// put_le(out, value, bytes) appends the value low byte first.
+void put_le(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// write_ico(path, sizes, pngs) writes an icon file whose entries are the
+// PNG images of the sizes: the header, one directory entry each (a size of
+// 256 is written as 0), then the images.
+bool write_ico(const std::string& path, const std::vector<int>& sizes, const std::vector<std::string>& pngs) {
+    std::string out;
+    put_le(out, 0, 2);
+    put_le(out, 1, 2);  // an icon
+    put_le(out, static_cast<uint32_t>(sizes.size()), 2);
+    size_t offset = 6 + 16 * sizes.size();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        put_le(out, static_cast<uint32_t>(sizes[i] & 0xFF), 1);
+        put_le(out, static_cast<uint32_t>(sizes[i] & 0xFF), 1);
+        put_le(out, 0, 2);   // no palette, reserved
+        put_le(out, 1, 2);   // planes
+        put_le(out, 32, 2);  // bits per pixel
+        put_le(out, static_cast<uint32_t>(pngs[i].size()), 4);
+        put_le(out, static_cast<uint32_t>(offset), 4);
+        offset += pngs[i].size();
+    }
+    for (const std::string& png : pngs) out += png;
+    std::ofstream file(path, std::ios::binary);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +146,8 @@ int main(int argc, char** argv) {
     const Image cell = draw_cell();
     const std::string out_dir = argv[1];
     ::mkdir(out_dir.c_str(), 0755);
+    std::vector<int> ico_sizes;
+    std::vector<std::string> ico_images;
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         if (size < 1 || size > 1024) {
@@ -126,6 +161,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_icon: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
             return 1;
         }
+        if (size > 256) continue;
+        std::ifstream written(path, std::ios::binary);
+        ico_sizes.push_back(size);
+        ico_images.emplace_back(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+    }
+    const std::string ico = out_dir + "/tarnolis.ico";
+    if (!write_ico(ico, ico_sizes, ico_images)) {
+        std::fprintf(stderr, "make_icon: cannot write %s: %s\n", ico.c_str(), std::strerror(errno));
+        return 1;
     }
     return 0;
 }

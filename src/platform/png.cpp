@@ -1,11 +1,11 @@
-// The framebuffer as a PNG image (8-bit RGB), written with libpng. A build
-// without libpng (the web page) gets writers that refuse.
+// The framebuffer as a PNG image (8-bit RGB), written over zlib alone: the
+// same pixels give the same bytes on every system with the same zlib. A
+// build without zlib (the web page, whose canvas is its picture) gets
+// writers that refuse.
 #include "platform/png.h"
 
-#ifdef TARNOLIS_HAVE_LIBPNG
-#include <png.h>
-
-#include <csetjmp>
+#ifdef TARNOLIS_HAVE_ZLIB
+#include <zlib.h>
 #endif
 #include <cstdio>
 
@@ -14,57 +14,80 @@
 
 namespace png {
 
-#ifdef TARNOLIS_HAVE_LIBPNG
+#ifdef TARNOLIS_HAVE_ZLIB
 
 // ---- prototypes ----
 
 namespace {
 
-bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb);
+void put_u32(std::string& out, uint32_t value);
+void put_chunk(std::string& out, const char* type, const std::string& data);
+bool encode(int width, int height, const std::vector<uint8_t>& rgb, std::string& out);
 
 // ---- functions ----
 
-// encode(file, width, height, rgb) writes the RGB rows into the open file;
-// false when libpng reports a failure.
-bool encode(FILE* file, int width, int height, std::vector<uint8_t>& rgb) {
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!writer) return false;
-    png_infop info = png_create_info_struct(writer);
-    if (!info) {
-        png_destroy_write_struct(&writer, nullptr);
-        return false;
+// put_u32(out, value) appends the value in four bytes, high byte first.
+void put_u32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// put_chunk(out, type, data) appends a chunk: its length, type, data and
+// the CRC of type and data.
+void put_chunk(std::string& out, const char* type, const std::string& data) {
+    put_u32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    put_u32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                             static_cast<uInt>(body.size()))));
+}
+
+// encode(width, height, rgb, out) makes the whole PNG file: the signature,
+// the header (8 bits per channel, RGB, no interlace), the rows each with
+// filter type 0, compressed at zlib's highest level, and the end.
+bool encode(int width, int height, const std::vector<uint8_t>& rgb, std::string& out) {
+    const size_t row_bytes = static_cast<size_t>(width) * 3;
+    if (width <= 0 || height <= 0 || rgb.size() < row_bytes * static_cast<size_t>(height)) return false;
+    std::string raw;
+    raw.reserve((row_bytes + 1) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');
+        raw.append(reinterpret_cast<const char*>(&rgb[row_bytes * static_cast<size_t>(y)]), row_bytes);
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[y] = &rgb[static_cast<size_t>(y) * width * 3];
-    if (setjmp(png_jmpbuf(writer))) {
-        png_destroy_write_struct(&writer, &info);
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packed_size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
+                  static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
         return false;
-    }
-    png_init_io(writer, file);
-    png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(writer, info);
-    png_write_image(writer, rows.data());
-    png_write_end(writer, nullptr);
-    png_destroy_write_struct(&writer, &info);
+    packed.resize(packed_size);
+
+    out.assign("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    put_u32(header, static_cast<uint32_t>(width));
+    put_u32(header, static_cast<uint32_t>(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    put_chunk(out, "IHDR", header);
+    put_chunk(out, "IDAT", packed);
+    put_chunk(out, "IEND", std::string());
     return true;
 }
 
 }  // namespace
 
 // write_rgb_png(path, width, height, rgb) writes the 8-bit RGB pixels, row
-// after row, as a PNG image; false when the file or libpng fails.
+// after row, as a PNG image; false when the file cannot be written.
 bool write_rgb_png(const std::string& path, int width, int height, std::vector<uint8_t>& rgb) {
-    FILE* file = file_system::open_stream(path, "wb");
+    std::string bytes;
+    if (!encode(width, height, rgb, bytes)) return false;
+    std::FILE* file = file_system::open_stream(path, "wb");
     if (!file) return false;
-    const bool encoded = encode(file, width, height, rgb);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    return encoded && closed;
+    return written && closed;
 }
 
 #else
 
-// Without libpng no picture file is written.
+// Without zlib no picture file is written.
 bool write_rgb_png(const std::string&, int, int, std::vector<uint8_t>&) { return false; }
 
 #endif

@@ -353,7 +353,31 @@ bool rename_file(const std::string& from, const std::string& to, std::string& re
         reason = file_system::reason_of(fault);
         return false;
     }
-    if (const int error_number = file_system::rename(from, to)) {
+    // Step 1. A channel open on the target lets go of its file (Windows
+    // renames nothing over a file that is open).
+    std::vector<int> holding;
+    for (int i = 1; i < CHANNELS; ++i) {
+        Channel& c = channels[i];
+        if (!c.open || c.file == file_system::NO_HANDLE || c.path != to) continue;
+        file_system::close(c.file);
+        c.file = file_system::NO_HANDLE;
+        holding.push_back(i);
+    }
+    // Step 2. The rename; then those channels open the file under the name
+    // again: the new one, whose records they now read, or the old one when
+    // the rename failed.
+    const int error_number = file_system::rename(from, to);
+    for (int i : holding) {
+        Channel& c = channels[i];
+        std::string bytes;
+        if (file_system::open_record_file(c.path, true, c.file) != 0) {
+            c.file = file_system::NO_HANDLE;
+            c.refusal = c.last_error = "the file under its name could not be opened again";
+        } else if (error_number == 0 && file_system::read_all(c.file, bytes) == 0) {
+            c.image = bytes;
+        }
+    }
+    if (error_number != 0) {
         reason = file_system::reason_of(error_number);
         return false;
     }

@@ -148,7 +148,9 @@ bool write_new_file(const std::string& target, std::string_view bytes, std::stri
 bool is_temporary_name(const std::string& name, const std::string& target);
 
 // rename_file(from, to, reason) gives the file from the name to, in one
-// step (a link at to is replaced, not followed). false with the reason.
+// step (a link at to is replaced, not followed). false with the reason. A
+// channel open on to lets go of its file for the rename and then has the
+// file now under the name open, its records read anew.
 bool rename_file(const std::string& from, const std::string& to, std::string& reason);
 
 // remove_file(path) removes the name (a link itself, not what it names).
