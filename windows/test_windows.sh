@@ -49,7 +49,7 @@ win() { "$wine" "$@"; }
 
 # Step 1. The prefix, made once, and the version.
 start=$(date +%s)
-out=$(win "$exe" --version 2>/dev/null)
+out=$(win "$exe" --version 2>/dev/null | head -n1)
 [ "$out" = "tarnolis $version" ] && pass "--version says tarnolis $version" || fail "--version said \"$out\""
 echo "  (a new Wine prefix and the first run: $(($(date +%s) - start)) s)"
 
@@ -213,7 +213,7 @@ menu=$(find "$WINEPREFIX/drive_c" -iname 'tarnolis.lnk' 2>/dev/null | head -n1)
 [ -n "$menu" ] && pass "a Start-menu entry" || fail "no Start-menu entry tarnolis.lnk"
 grep -qi 'Uninstall\\\\tarnolis' "$WINEPREFIX/system.reg" && pass "an entry in the list of programs" ||
     fail "no uninstall entry in the registry"
-out=$(win "C:\\Program Files\\tarnolis\\tarnolis.exe" --version 2>/dev/null)
+out=$(win "C:\\Program Files\\tarnolis\\tarnolis.exe" --version 2>/dev/null | head -n1)
 [ "$out" = "tarnolis $version" ] && pass "the installed program says tarnolis $version" ||
     fail "the installed program said \"$out\""
 mkdir -p "$work/installed-game"

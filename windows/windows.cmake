@@ -59,10 +59,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZIP_DIR}
   COMMAND ${CMAKE_STRIP} -o ${ZIP_DIR}/tarnolis.exe $<TARGET_FILE:tarnolis>
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/README.md ${ZIP_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${ZIP_DIR}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/${TARNOLIS_PACKAGE}.zip --format=zip tarnolis
-  DEPENDS tarnolis ${CMAKE_SOURCE_DIR}/README.md
+  DEPENDS tarnolis ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
   VERBATIM)
 find_program(MAKENSIS makensis REQUIRED)
 configure_file(windows/installer.nsi.in ${CMAKE_BINARY_DIR}/installer.nsi @ONLY)
