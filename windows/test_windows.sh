@@ -62,7 +62,9 @@ for keys in "$source_dir"/tests/keys/*.keys; do
         --screenshot end.png >out.txt 2>&1; echo "status $?" >>out.txt)
     (cd "$work/keys/$name/windows" && TARNOLIS_START_TIME=36000 win "$exe" --headless --keys "$keys" --seed 7 \
         --screenshot end.png >out.txt 2>&1; echo "status $?" >>out.txt)
-    if diff -r "$work/keys/$name/linux" "$work/keys/$name/windows" >"$work/keys/$name.diff"; then
+    # Windows locks the folder through a file of its own, tarnolis.lock,
+    # where Linux locks the folder itself.
+    if diff -r -x tarnolis.lock "$work/keys/$name/linux" "$work/keys/$name/windows" >"$work/keys/$name.diff"; then
         pass "$name.keys: the same $(ls "$work/keys/$name/linux" | wc -l) files on both systems"
     else
         fail "$name.keys leaves other files on Windows:"; head -20 "$work/keys/$name.diff" | sed 's/^/  /'

@@ -223,6 +223,8 @@ int write_at(Handle handle, uint64_t offset, const char* bytes, size_t length) {
     return put == length ? 0 : ENOSPC;
 }
 
+int sync(Handle handle) { return FlushFileBuffers(handle_of(handle)) ? 0 : error_number_of(GetLastError()); }
+
 void close(Handle handle) {
     if (handle != NO_HANDLE) CloseHandle(handle_of(handle));
 }
@@ -380,10 +382,17 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return result;
 }
 
+// prepare_standard_streams(): binary streams; one the program was started
+// without (a program started from the desktop has none) writes to NUL.
 void prepare_standard_streams() {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
+    const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    std::FILE* streams[3] = {stdin, stdout, stderr};
+    for (int i = 0; i < 3; ++i) {
+        const HANDLE handle = GetStdHandle(which[i]);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || _fileno(streams[i]) < 0)
+            _wfreopen(L"NUL", i == 0 ? L"rb" : L"wb", streams[i]);
+        _setmode(_fileno(streams[i]), _O_BINARY);
+    }
 }
 
 // ignore_broken_pipe(): Windows has no such signal; the write fails.

@@ -1,7 +1,8 @@
 // The Windows window: the framebuffer drawn with StretchDIBits as an 8-bit
 // palette picture, integer-scaled with its 4:3 shape kept and black bars
-// around it; the keys turned into the program's key codes, a click of the
-// left mouse button passed on as a click on the framebuffer's pixel, tones
+// around it; the keys turned into the program's key codes, a press and a
+// release of the left mouse button passed on as a click and a release on
+// the framebuffer's pixel, tones
 // through waveOut, and the window's close button taken as the end of the
 // input (the program ends through EN). Alt+Enter switches between the
 // window and the whole screen. Waiting blocks on the system's messages, so
@@ -69,7 +70,7 @@ LARGE_INTEGER counter_rate{};  // performance counter ticks a second
 
 int extended_key(WPARAM key);
 bool handle_key_down(WPARAM key);
-void handle_click(LPARAM where);
+void handle_click(LPARAM where, bool released);
 void toggle_full_screen();
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 int pump_messages();
@@ -130,16 +131,18 @@ bool handle_key_down(WPARAM key) {
     return code != 0;
 }
 
-// handle_click(where) queues a press of the left mouse button on the
-// picture as a click code; a press on the black bars is no click.
-void handle_click(LPARAM where) {
+// handle_click(where, released) queues a press of the left mouse button on
+// the picture as a click code and its release as a release code; on the
+// black bars it is neither.
+void handle_click(LPARAM where, bool released) {
     if (picture_scale < 1) return;
     const int x = static_cast<short>(LOWORD(where)) - picture.left;
     const int y = static_cast<short>(HIWORD(where)) - picture.top;
     if (x < 0 || y < 0) return;
     const int fx = x / picture_scale;
     const int fy = y / picture_scale;
-    if (fx < console::WIDTH && fy < console::HEIGHT) keyboard::push(keyboard::click_code(fx, fy));
+    if (fx < console::WIDTH && fy < console::HEIGHT)
+        keyboard::push(released ? keyboard::release_code(fx, fy) : keyboard::click_code(fx, fy));
 }
 
 // toggle_full_screen() switches between the window and the whole monitor
@@ -188,7 +191,12 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
         if (wparam >= 32 && wparam <= 126) keyboard::push(static_cast<int>(wparam));
         return 0;
     case WM_LBUTTONDOWN:
-        handle_click(lparam);
+        SetCapture(hwnd);  // the release comes here even off the window
+        handle_click(lparam, false);
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        handle_click(lparam, true);
         return 0;
     case WM_SIZE:
     case WM_DISPLAYCHANGE:
