@@ -102,6 +102,36 @@ TEST_F(CommandLine, AKeyScriptThatCannotBeReadIsRefusedWithTheSystemsReason) {
     EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
 }
 
+TEST_F(CommandLine, APictureThatCannotBeWrittenIsRefusedBeforeAnythingStarts) {
+    ASSERT_EQ(mkdir("pictures", 0755), 0);
+    const struct {
+        const char* script;
+        const char* screenshot;
+        const char* reason;
+    } cases[] = {
+        {"<Ctrl+X>", "missing/end.png", "tarnolis: cannot write the screenshot missing/end.png\n"},
+        {"<Ctrl+X>", "pictures", "tarnolis: cannot write the screenshot pictures\n"},
+        {"E2E4<Enter><wait><shot:pictures/one.png>\n<shot:missing/two.png>", "",
+         "tarnolis: key script keys.txt, line 2: cannot write the picture missing/two.png\n"},
+        {"# a comment\n<F1><shot:pictures>", "end.png",
+         "tarnolis: key script keys.txt, line 2: cannot write the picture pictures\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        write_file("keys.txt", c.script);
+        std::vector<std::string> arguments = {"--headless", "--keys", "keys.txt"};
+        if (*c.screenshot) arguments.insert(arguments.end(), {"--screenshot", c.screenshot});
+        EXPECT_EQ(run(arguments), 2);
+        EXPECT_EQ(err(), c.reason);
+        EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
+        EXPECT_FALSE(std::filesystem::exists("pictures/one.png")) << "no picture of a run that did not start";
+        EXPECT_FALSE(std::filesystem::exists("end.png"));
+    }
+    write_file("keys.txt", "E2E4<Enter><wait><shot:pictures/one.png>");
+    EXPECT_EQ(run("--headless --keys keys.txt"), 0) << err();
+    EXPECT_TRUE(std::filesystem::exists("pictures/one.png"));
+}
+
 TEST_F(CommandLine, WithoutADisplayTheProgramStopsAndNamesHeadless) {
     const std::vector<std::string> environments[] = {
         {"DISPLAY", "WAYLAND_DISPLAY"}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, {"SDL_VIDEODRIVER=offscreen"}};

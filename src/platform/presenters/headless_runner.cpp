@@ -31,6 +31,7 @@ std::string screenshot;  // where the screen goes at the end ("" for nowhere)
 
 bool read_script_text(const std::string& path, std::string& text, std::string& reason);
 bool check_screenshot_path(const std::string& path);
+bool check_script_pictures(const std::string& keys_path, const std::vector<key_script::Item>& items);
 void write_screenshot();
 void apply_start_time();
 
@@ -87,6 +88,20 @@ bool check_screenshot_path(const std::string& path) {
     return true;
 }
 
+// check_script_pictures(keys_path, items) makes sure that every picture the
+// script asks for (<shot:FILE>) can be written, as the screenshot is
+// checked: a run whose pictures would be lost is refused before it starts,
+// with the line of the first that cannot be written.
+bool check_script_pictures(const std::string& keys_path, const std::vector<key_script::Item>& items) {
+    for (const key_script::Item& item : items) {
+        if (item.kind != key_script::Item::Kind::shot || check_screenshot_path(item.path)) continue;
+        std::fprintf(stderr, "tarnolis: key script %s, line %d: cannot write the picture %s\n", keys_path.c_str(),
+                     item.line, item.path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // write_screenshot() writes the screen where the command line asked for
 // it, at the presenter's shutdown.
 void write_screenshot() {
@@ -131,6 +146,7 @@ bool start_headless(const std::string& keys_path, const std::string& screenshot_
         std::fprintf(stderr, "tarnolis: cannot write the screenshot %s\n", screenshot_path.c_str());
         return false;
     }
+    if (!check_script_pictures(keys_path, items)) return false;
     // Step 2. Virtual time, the script as the keyboard, the screenshot at the end.
     sys_clock::use_real_time(false);
     apply_start_time();
