@@ -79,7 +79,7 @@ test_list=" $(missing_of --test) "
 for p in make cmake g++ libsdl2-dev zlib1g-dev console-data; do
     case "$play_list" in *" $p "*) ;; *) fail "the play list lacks $p: $play_list" ;; esac
 done
-for p in libgtest-dev libpng-dev libbenchmark-dev clang xvfb evilwm xboard stockfish; do
+for p in libgtest-dev libpng-dev libbenchmark-dev clang xvfb evilwm xboard stockfish nodejs npm; do
     case "$play_list" in *" $p "*) fail "the play list has the tests' $p: $play_list" ;; esac
     case "$test_list" in *" $p "*) ;; *) fail "the test list lacks $p: $test_list" ;; esac
 done

@@ -2,7 +2,8 @@
 # deps.sh [--play | --test | --deb | --web | --web-test | PACKAGE...]:
 # installs the Debian packages this machine lacks: those that building and
 # playing the game need (--play, PLAY_PACKAGES in the Makefile), those and
-# all that the tests need (--test, the default, TEST_PACKAGES), those that
+# all that the tests need (--test, the default, TEST_PACKAGES, with node
+# and npm where the PATH has none), those that
 # build the Debian package (--deb, DEB_PACKAGES), those that build the web
 # page (--web, WEB_PACKAGES) and test it (--web-test, WEB_TEST_PACKAGES),
 # those that build the Windows program (--windows, WINDOWS_PACKAGES) and
@@ -33,10 +34,19 @@ packages_of() {
     done < Makefile
 }
 
+# node_packages prints the node packages the tests' scripts need: Debian's
+# nodejs and npm, unless a node and an npm are on the PATH already (make
+# node-deps asks the same), so that a user is told every package at once.
+node_packages() {
+    if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+        echo nodejs npm
+    fi
+}
+
 # Step 1. The wanted packages.
 case "${1:---test}" in
     --play) wanted=$(packages_of PLAY_PACKAGES) ;;
-    --test) wanted=$(packages_of TEST_PACKAGES) ;;
+    --test) wanted="$(packages_of TEST_PACKAGES) $(node_packages)" ;;
     --deb) wanted=$(packages_of DEB_PACKAGES) ;;
     --web) wanted=$(packages_of WEB_PACKAGES) ;;
     --web-test) wanted=$(packages_of WEB_TEST_PACKAGES) ;;
