@@ -70,10 +70,15 @@
   }
 
   // show(rgba) draws the program's picture (640 x 480 RGBA bytes).
+  let pictureShown = null;  // settles the first picture's promise
+  const firstShown = new Promise((resolve) => { pictureShown = resolve; });
   function show(rgba) {
     const pixels = new ImageData(new Uint8ClampedArray(rgba), WIDTH, HEIGHT);
     context.putImageData(pixels, 0, 0);
-    if (page.firstPicture === null) page.firstPicture = performance.now();
+    if (page.firstPicture === null) {
+      page.firstPicture = performance.now();
+      pictureShown();
+    }
   }
 
   // ---- the text for screen readers ----
@@ -588,10 +593,11 @@
 
   // The service worker keeps the site's files; it is registered once the
   // program's module is here, so that a newer build it finds (and keeps for
-  // the next visit) cannot mix with the files this visit runs.
+  // the next visit) cannot mix with the files this visit runs, and once the
+  // first picture is shown, so that its copying does not delay it.
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
-    compile().then(() => navigator.serviceWorker.register('service-worker.js'))
+    Promise.all([compile(), firstShown]).then(() => navigator.serviceWorker.register('service-worker.js'))
       .catch((error) => console.warn('the page is not kept for use offline: ' + error));
   }
 
