@@ -24,6 +24,7 @@
 #include "state/fen.h"
 #include "state/game_state.h"
 #include "state/hook_scope.h"
+#include "state/rules.h"
 #include "support.h"
 #include "uci/uci_input.h"
 #include "uci/uci_session.h"
@@ -486,6 +487,8 @@ TEST(UciSearch, PositionsAreSetUpAsTheGameSetsThemUp) {
 }
 
 TEST(UciSearch, AFullMoveListEndsTheSearchNotTheSession) {
+    SearchListener* const listener_before = search_listener();
+    void (*const stop_before)(bool) = full_list_stop;
     // Fourteen queens fill the move list a few plies deep.
     const auto out = session({"position fen k7/2q1q1q1/8/1q1q1q2/8/2Q1Q1Q1/8/1Q1Q1Q1K w - - 0 1", "go depth 10",
                               "position startpos moves e2e4", "go depth 2"});
@@ -498,6 +501,11 @@ TEST(UciSearch, AFullMoveListEndsTheSearchNotTheSession) {
     }
     EXPECT_EQ(count_starting(out, "bestmove " + shown), 1) << joined(out);
     EXPECT_EQ(count_starting(out, "bestmove "), 2) << joined(out);
+    // The search that the full list broke off put back the listener and the
+    // poll it had installed, and the ended session the stop of a full list.
+    EXPECT_EQ(search_listener(), listener_before);
+    EXPECT_EQ(search_poll, nullptr);
+    EXPECT_EQ(full_list_stop, stop_before);
 }
 
 TEST(UciSearch, NodeLimitStopsTheSearch) {
