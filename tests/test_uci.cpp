@@ -261,6 +261,13 @@ TEST(UciProtocol, ABookFileThatIsNoBookLeavesTheBuiltInOne) {
     write_file("d4.teo", encode_records({1, 3454, 10, 0}));
     const auto own = session({"setoption name BookFile value d4.teo", "position startpos", "go depth 1"});
     EXPECT_EQ(last_bestmove(own), "d2d4") << joined(own);
+    // A book move the position does not allow (1. e2e5) is no answer: the
+    // search plays.
+    write_file("e5.teo", encode_records({1, 3565, 10, 0}));
+    const auto refused = session({"setoption name BookFile value e5.teo", "position startpos", "go depth 1"});
+    EXPECT_EQ(count_starting(refused, "info string book move"), 0) << joined(refused);
+    EXPECT_EQ(count_starting(refused, "info depth 1 nodes "), 1) << joined(refused);
+    EXPECT_NE(last_bestmove(refused), "e2e5") << joined(refused);
 }
 
 TEST(UciProtocol, ABookFileThatCannotBeReadWhollyLeavesTheBookAsItWas) {
