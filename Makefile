@@ -176,6 +176,7 @@ windows:
 
 # The Windows program's tests under Wine (and Xvfb for its window), against
 # the native program.
+windows-test: WINDOWS_TESTS = ON
 windows-test: windows
 	@sh tools/deps.sh --windows-test
 	bash windows/test_windows.sh $(abspath $(WINDOWS_BUILD))

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Windows program under Wine, against the native program built beside
-# it (build-windows/native): every key script of
+# it (build-windows/native): the unit tests; every key script of
 # tests/keys/ played by both, leaving the same files byte for byte (the
 # records, the printer's file and the screenshots); tarnolis uci, bench,
 # perft, load, pgn and fen; a data folder named outside ASCII and
@@ -53,7 +53,28 @@ out=$(win "$exe" --version 2>/dev/null | head -n1)
 [ "$out" = "tarnolis $version" ] && pass "--version says tarnolis $version" || fail "--version said \"$out\""
 echo "  (a new Wine prefix and the first run: $(($(date +%s) - start)) s)"
 
-# Step 2. Every key script, played by both programs from the same start
+# Step 2. The unit tests built for Windows (windows/windows_tests.cmake
+# names the files that need a POSIX system). These cases run programs of
+# the build machine, or ask for what only Linux has:
+#   the user's data folder of the XDG rules, and the sleep program;
+#   the data builder of the native build (an ELF program);
+#   node, which reads the stored game back with chess.js.
+posix_only_cases="RunProgram.GivesTheProgramItsArgumentsInputFolderAndEnvironment"
+posix_only_cases+=":RunProgram.AProgramThatDoesNotEndIsStoppedAtItsTimeOut"
+posix_only_cases+=":BuilderTest.*:StoredGameTest.ChessJsReadsThePgnBackToTheSamePosition"
+for test in "$build"/tests/test_*.exe; do
+    [ -e "$test" ] || { fail "no unit tests were built in $build/tests"; break; }
+    name=$(basename "$test" .exe)
+    mkdir -p "$work/unit/$name"
+    if (cd "$work/unit/$name" && win "$test" --gtest_brief=1 --gtest_filter="-$posix_only_cases" \
+            >"$work/unit/$name.log" 2>&1); then
+        pass "$name: $(sed -n 's/.*\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$work/unit/$name.log") tests passed under Wine"
+    else
+        fail "$name under Wine:"; tail -30 "$work/unit/$name.log" | sed 's/^/  /'
+    fi
+done
+
+# Step 3. Every key script, played by both programs from the same start
 # time and seed: the same files in the folder, byte for byte.
 for keys in "$source_dir"/tests/keys/*.keys; do
     name=$(basename "$keys" .keys)
@@ -71,7 +92,7 @@ for keys in "$source_dir"/tests/keys/*.keys; do
     fi
 done
 
-# Step 3. The commands on standard input and output.
+# Step 4. The commands on standard input and output.
 # compare_command(name, input, arguments...): the same output and status on
 # both systems; the input stays open for $hold seconds after its last line
 # (the end of the input would end a search at once).
@@ -120,7 +141,7 @@ done
 diff -r -x out.txt -x err.txt -x 'tarnolis.lock' "$work/cmd/load/linux" "$work/cmd/load/windows" >/dev/null &&
     pass "load: the same record files on both systems" || fail "load leaves other record files on Windows"
 
-# Step 4. A data folder named with letters outside ASCII, and the user's
+# Step 5. A data folder named with letters outside ASCII, and the user's
 # data folder in %APPDATA%.
 folder="$work/Jiří/šachy"
 mkdir -p "$work/Jiří"
@@ -137,7 +158,7 @@ appdata=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/tarnolis' -t
 [ -n "$appdata" ] && [ -f "$appdata/aktuagam.tnl" ] && pass "--user-data keeps the game in %APPDATA%\\tarnolis" ||
     fail "--user-data: no game in %APPDATA%\\tarnolis: $(cat "$work/appdata.err")"
 
-# Step 5. The window under Xvfb: its first picture is the headless
+# Step 6. The window under Xvfb: its first picture is the headless
 # program's, and a move typed on its keyboard is answered by the computer.
 source "$source_dir/tools/start_xvfb.sh"
 "$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null  # Wine's desktop starts again, on the display
@@ -197,7 +218,7 @@ else
     fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 fi
 
-# Step 6. The installer in a fresh prefix: silent, into Program Files, a
+# Step 7. The installer in a fresh prefix: silent, into Program Files, a
 # Start-menu entry and an entry in the list of programs; the installed
 # program plays a headless game; the uninstaller removes it all.
 setup="$build/tarnolis-$version-win64-setup.exe"

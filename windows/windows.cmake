@@ -73,3 +73,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(packages ALL DEPENDS ${CMAKE_BINARY_DIR}/${TARNOLIS_PACKAGE}.zip
   ${CMAKE_BINARY_DIR}/${TARNOLIS_PACKAGE}-setup.exe)
+
+if(TARNOLIS_TESTS)
+  include(windows/windows_tests.cmake)
+endif()
