@@ -22,7 +22,7 @@ TEST_PACKAGES += dpkg-dev file desktop-file-utils groff-base lintian
 # The web page (make web): the game's sources compiled by emscripten, the
 # generators and the icon tool by g++; make web-serve serves it with node;
 # its test (make web-test) plays it in chromium.
-WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev libpng-dev console-data emscripten python3 nodejs
+WEB_PACKAGES = make cmake ninja-build g++ zlib1g-dev console-data emscripten python3 nodejs
 WEB_TEST_PACKAGES = $(WEB_PACKAGES) chromium
 # The Windows program (make windows): the MinGW-w64 cross compiler (its
 # POSIX-threads variant), zlib for it and NSIS for the installer; its tests

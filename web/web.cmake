@@ -79,17 +79,17 @@ endforeach()
 
 # The web app's icons: the program's knight, drawn by the icon tool of the
 # package's icons, built for the build machine from the program's own
-# drawing (the core's folders that the board drawing uses) with libpng.
+# drawing (the core's folders that the board drawing uses) with zlib.
 file(GLOB ICON_TOOL_SOURCES CONFIGURE_DEPENDS
   src/state/*.cpp src/files/*.cpp src/screen/*.cpp src/platform/*.cpp)
 list(FILTER ICON_TOOL_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
 add_custom_command(
   OUTPUT ${HOST_DIR}/make_icon
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HOST_DIR}
-  COMMAND ${HOST_CXX} -std=c++20 -O1 -DTARNOLIS_HAVE_LIBPNG=1 -I${CMAKE_SOURCE_DIR}/src
+  COMMAND ${HOST_CXX} -std=c++20 -O1 -DTARNOLIS_HAVE_ZLIB=1 -I${CMAKE_SOURCE_DIR}/src
           ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
           ${ICON_TOOL_SOURCES} ${CMAKE_BINARY_DIR}/generated/font_data.cpp
-          ${CMAKE_BINARY_DIR}/generated/default_files.cpp -o ${HOST_DIR}/make_icon -lpng -lz
+          ${CMAKE_BINARY_DIR}/generated/default_files.cpp -o ${HOST_DIR}/make_icon -lz
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp ${ICON_TOOL_SOURCES}
           ${CMAKE_BINARY_DIR}/generated/font_data.cpp ${CMAKE_BINARY_DIR}/generated/default_files.cpp
   VERBATIM)
