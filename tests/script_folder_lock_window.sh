@@ -5,6 +5,7 @@
 # screen even for a long folder name, and it stays above a game window
 # opened after it on a screen with no window manager; when it is closed
 # the program ends with status 1, having said the same on standard error.
+# A committed new game that cannot be finished gets the same box.
 #
 # Usage: script_folder_lock_window.sh TARNOLIS_BINARY SOURCE_DIR
 set -u
@@ -106,4 +107,41 @@ program_pid=""
 [ "$status" -eq 1 ] || fail "status $status, not 1"
 grep -qF "Another tarnolis is using the folder $folder." "$work/program.err" || fail "stderr does not name the folder"
 [ ! -e aktuagam.tnl ] || fail "the second program wrote the game record"
-echo "PASS: the second window program showed a message box naming the folder and ended with status 1"
+
+# Step 5. The folder free again, but with a committed new game that cannot
+# be finished (a folder stands where the game record goes): the same box
+# names the file, and the program ends with status 1 without a game.
+kill "$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+exec 4<&-
+mkdir -p aktuagam.tnl/inside
+printf 'x\0' >aktuagam.tnl.tmp-abc123
+printf 'tarnolis game replacement 1\nrename aktuagam.tnl.tmp-abc123 aktuagam.tnl\nclocks 0 0\nend\n' >tarnolis.jnl
+"$binary" >"$work/program.out" 2>"$work/program.err" &
+program_pid=$!
+box=""
+for _ in $(seq 150); do
+    box=$(xwininfo -root -tree 2>/dev/null | awk '/"tarnolis"/ {print $1; exit}')
+    [ -n "$box" ] && xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no message box for the game that is not stored whole"
+xdotool windowfocus "$box" 2>/dev/null
+xdotool key Return
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+    xdotool windowclose "$box" 2>/dev/null
+    sleep 1
+fi
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 1 ] || fail "status $status, not 1, for the game that is not stored whole"
+grep -qF "aktuagam.tnl cannot be replaced (Is a directory)" "$work/program.err" || fail "stderr does not name the file"
+[ -e tarnolis.jnl ] || fail "the journal is gone"
+echo "PASS: the second window program, and one whose folder's new game cannot be finished, showed a message box and ended with status 1"

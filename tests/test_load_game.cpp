@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -463,6 +464,41 @@ TEST_F(LoadCommand, AStepAfterTheCommitThatFailsKeepsTheJournalUntilItIsDone) {
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(run_tarnolis({.args = {"pgn"}}).out, read);
     EXPECT_FALSE(std::filesystem::exists(JOURNAL_FILE));
+}
+
+// A committed new game whose journal cannot be carried out (a folder
+// stands where the game record goes) is not played and not loaded over:
+// the game and tarnolis load name the file and end with status 1, pgn reads
+// the committed game, and the first start that can finishes it.
+TEST_F(LoadCommand, AJournalThatCannotBeCarriedOutKeepsTheGameFromBeingPlayed) {
+    write_file("a.pgn", "1. e4 e5 *\n");
+    ASSERT_EQ(load("a.pgn"), 0) << err();
+    const std::string committed = read_file(GAME_FILE);
+    ASSERT_EQ(std::rename(GAME_FILE, "aktuagam.tnl.tmp-abc123"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(GAME_FILE));
+    write_file(std::string(GAME_FILE) + "/inside", "x");
+    write_file(JOURNAL_FILE, "tarnolis game replacement 1\nrename aktuagam.tnl.tmp-abc123 aktuagam.tnl\nclocks 0 0\nend\n");
+    const std::string read = run_tarnolis({.args = {"pgn"}}).out;
+    EXPECT_NE(read.find("1. e4 e5 *"), std::string::npos) << read;
+
+    write_file("none.keys", "");
+    const RunResult game = run_tarnolis({.args = words("--headless --keys none.keys")});
+    EXPECT_EQ(game.status, 1);
+    EXPECT_EQ(game.err, "tarnolis: the new game of this folder is not stored whole: aktuagam.tnl cannot be replaced "
+                        "(Is a directory); it is not played until the file can be replaced\n");
+    write_file("b.pgn", "1. d4 *\n");
+    EXPECT_EQ(load("b.pgn"), 1);
+    EXPECT_NE(err().find("the folder's last new game is not stored whole: aktuagam.tnl cannot be replaced"),
+              std::string::npos)
+        << err();
+    EXPECT_EQ(read_file("aktuagam.tnl.tmp-abc123"), committed);
+
+    std::filesystem::remove_all(GAME_FILE);
+    const RunResult resumed = run_tarnolis({.args = words("--headless --keys none.keys")});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(read_file(GAME_FILE), committed);
+    EXPECT_FALSE(std::filesystem::exists(JOURNAL_FILE));
+    EXPECT_EQ(run_tarnolis({.args = {"pgn"}}).out, read);
 }
 
 }  // namespace
