@@ -13,6 +13,7 @@
 #include "files/position_records.h"
 #include "platform/sys_clock.h"
 #include "screenshot.h"
+#include "state/hook_scope.h"
 #include "state/square.h"
 
 namespace {
@@ -83,10 +84,10 @@ TEST_F(MoveEntryTest, PawnDoubleStepIsPlayedAndStored) {
     std::vector<int> writes;
     static std::vector<int>* seen = nullptr;
     seen = &writes;
-    game_record_written = [](int record) { seen->push_back(record); };
-
-    EXPECT_EQ(play_move_text("E2E4"), 1);
-    game_record_written = nullptr;
+    {
+        HookScope<void (*)(int)> watching(game_record_written, [](int record) { seen->push_back(record); });
+        EXPECT_EQ(play_move_text("E2E4"), 1);
+    }
 
     EXPECT_EQ(board[sq("e4")], PAWN);
     EXPECT_EQ(board[sq("e2")], EMPTY);

@@ -14,5 +14,6 @@ int play_move_text(std::string text);
 void store_game_move(int k, int code, int piece, int detail);
 
 // game_record_written, when set, is called after each write of
-// store_game_move with the record number (a seam for tests).
+// store_game_move with the record number (a seam for tests, set for a
+// scope with a HookScope).
 extern void (*game_record_written)(int record);
