@@ -15,6 +15,7 @@
 
 #include <grp.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -176,10 +177,15 @@ TEST_F(FolderLock, AFolderThatCannotBeLockedIsNamedWithTheReason) {
     ASSERT_EQ(mkdir("unreadable", 0311), 0);
     ASSERT_EQ(chmod("unreadable", 0311), 0);
     EXPECT_EQ(as_other_user("unreadable", take_and_tell), "failed: the folder cannot be locked: Permission denied");
-    const std::string binary = tarnolis_binary();
+    // The other user may not reach the build (a checkout in root's home
+    // folder is closed to others), so a copy in the test's folder runs.
+    const std::string binary = dir.path() + "/tarnolis";
+    std::filesystem::copy_file(tarnolis_binary(), binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
     EXPECT_EQ(as_other_user("unreadable",
                             [&binary] {
-                                const RunResult run = run_tarnolis({.args = words("load -"), .input = "1. e4 *"});
+                                const RunResult run =
+                                    run_program(binary, {.args = words("load -"), .input = "1. e4 *"});
                                 return std::to_string(run.status) + " " + run.err;
                             }),
               "1 tarnolis load: The folder " + dir.path() +
