@@ -22,6 +22,7 @@
 #include "files/game_record.h"
 #include "files/messages.h"
 #include "files/position_records.h"
+#include "files/replace_game.h"
 #include "files/storage_faults.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
@@ -503,6 +504,33 @@ TEST_F(Storage, ADamagedOpeningBookIsNamedAndTheGameHasNoBook) {
     start();
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("tarnolis.teo"), std::string::npos);
     EXPECT_GT(book_record_count(), 100);
+}
+
+// A new game from a set-up position that the folder does not take goes on
+// in memory from its own start: a take-back, which loads the start again,
+// finds the new position, not the one the folder still holds, and the
+// files keep the old game whole.
+TEST_F(Storage, AGameTheFolderDidNotTakeGoesOnInMemoryFromItsOwnStart) {
+    start();
+    const std::string old_position = read_file(SET_UP_POSITION_FILE);
+    const std::string old_game = read_file(GAME_FILE);
+    NewGame game;
+    game.from_set_up = true;
+    game.position = built_in_file_records(STANDARD_POSITION_FILE);
+    game.position[POS_HALF_MOVES] = 1;
+    game.position[POS_SIDE] = BLACK;
+    game.records = {1, 1, 0, 0, 0};
+    record_file::WriteFaultScope fault([](const std::string&, int record) { return record == 0 ? ENOSPC : 0; });
+    std::string reason;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replace_game(game, reason), Replacement::refused);
+    load_position(0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(half_move_count, 1);
+    EXPECT_EQ(read_file(SET_UP_POSITION_FILE), old_position);
+    EXPECT_EQ(read_file(GAME_FILE), old_game);
+    EXPECT_EQ(storage_notice(80), "Not saved: aktuagam.tnl (No space left on device)");
 }
 
 }  // namespace
