@@ -3,8 +3,8 @@
 # it (build-windows/native): the unit tests; every key script of
 # tests/keys/ played by both, leaving the same files byte for byte (the
 # records, the printer's file and the screenshots); tarnolis uci, bench,
-# perft, load, pgn and fen; a data folder named outside ASCII and
-# --user-data in %APPDATA%; the window under Xvfb, whose first picture is
+# perft, load, pgn and fen; the kill points of a load; a data folder
+# named outside ASCII and --user-data in %APPDATA%; the window under Xvfb, whose first picture is
 # the headless program's and which answers a typed move; and the installer,
 # silent, in a fresh Wine prefix, with its uninstaller.
 #
@@ -141,7 +141,48 @@ done
 diff -r -x out.txt -x err.txt -x 'tarnolis.lock' "$work/cmd/load/linux" "$work/cmd/load/windows" >/dev/null &&
     pass "load: the same record files on both systems" || fail "load leaves other record files on Windows"
 
-# Step 5. A data folder named with letters outside ASCII, and the user's
+# Step 5. Kill points: tarnolis load, ended by TerminateProcess before each
+# of its writes in turn, leaves the old game or the new one, as the next
+# start finds and replays it; never a mixture.
+stopped="$build/tests/stopped_program.exe"
+kills="$work/kills"
+mkdir -p "$kills/old" "$kills/new"
+printf 'r3k3/8/8/8/8/8/8/R3K2R w KQq - 0 1\n' >"$kills/a.fen"
+printf '[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/8/4K2R w K - 0 1"]\n\n1. Kd2 Kd7 2. Rh7+ *\n' >"$kills/b.pgn"
+printf '' >"$kills/none.keys"
+(cd "$kills/old" && win "$exe" load "$kills/a.fen" >/dev/null 2>&1)
+cp -r "$kills/old/." "$kills/new/"
+(cd "$kills/new" && TARNOLIS_STOP_AT=0 win "$stopped" load "$kills/b.pgn" >/dev/null 2>"$kills/count.err")
+load_writes=$(sed -n 's/^writes \([0-9]*\)$/\1/p' "$kills/count.err" | tail -1)
+(cd "$kills/old" && win "$exe" pgn >"$kills/old.pgn" 2>/dev/null)
+(cd "$kills/new" && win "$exe" pgn >"$kills/new.pgn" 2>/dev/null)
+if [ -z "$load_writes" ] || [ "$load_writes" -lt 1 ] || cmp -s "$kills/old.pgn" "$kills/new.pgn"; then
+    fail "kill points: the load made no writes to stop at ($(cat "$kills/count.err"))"
+else
+    mixed=0 olds=0 news=0 unstopped=0
+    for stop in $(seq 1 "$load_writes"); do
+        rm -rf "$kills/k"; cp -r "$kills/old" "$kills/k"
+        (cd "$kills/k" && TARNOLIS_STOP_AT=$stop win "$stopped" load "$kills/b.pgn" >/dev/null 2>&1)
+        [ $? = 9 ] || unstopped=$((unstopped + 1))
+        (cd "$kills/k" && win "$exe" --headless --keys "$kills/none.keys" >/dev/null 2>&1
+         win "$exe" pgn >"$kills/k.pgn" 2>/dev/null)
+        if cmp -s "$kills/k.pgn" "$kills/old.pgn"; then
+            olds=$((olds + 1))
+        elif cmp -s "$kills/k.pgn" "$kills/new.pgn"; then
+            news=$((news + 1))
+        else
+            mixed=$((mixed + 1))
+            echo "  stopped before write $stop of $load_writes: neither game"; sed 's/^/    /' "$kills/k.pgn"
+        fi
+    done
+    if [ "$mixed" = 0 ] && [ "$unstopped" = 0 ] && [ "$olds" -gt 0 ] && [ "$news" -gt 0 ]; then
+        pass "kill points: tarnolis load stopped before each of its $load_writes writes leaves the old game ($olds) or the new one ($news)"
+    else
+        fail "kill points: of $load_writes stops $mixed left neither game, $unstopped were not stopped; old $olds, new $news"
+    fi
+fi
+
+# Step 6. A data folder named with letters outside ASCII, and the user's
 # data folder in %APPDATA%.
 folder="$work/Jiří/šachy"
 mkdir -p "$work/Jiří"
@@ -158,7 +199,7 @@ appdata=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/tarnolis' -t
 [ -n "$appdata" ] && [ -f "$appdata/aktuagam.tnl" ] && pass "--user-data keeps the game in %APPDATA%\\tarnolis" ||
     fail "--user-data: no game in %APPDATA%\\tarnolis: $(cat "$work/appdata.err")"
 
-# Step 6. The window under Xvfb: its first picture is the headless
+# Step 7. The window under Xvfb: its first picture is the headless
 # program's, and a move typed on its keyboard is answered by the computer.
 source "$source_dir/tools/start_xvfb.sh"
 "$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null  # Wine's desktop starts again, on the display
@@ -218,7 +259,7 @@ else
     fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 fi
 
-# Step 7. The installer in a fresh prefix: silent, into Program Files, a
+# Step 8. The installer in a fresh prefix: silent, into Program Files, a
 # Start-menu entry and an entry in the list of programs; the installed
 # program plays a headless game; the uninstaller removes it all.
 setup="$build/tarnolis-$version-win64-setup.exe"

@@ -40,3 +40,12 @@ endforeach()
 # The page's key table is a presenter's, tested alone.
 target_sources(test_web_keys PRIVATE src/platform/presenters/web_keys.cpp)
 add_custom_target(windows_tests ALL DEPENDS ${WINDOWS_TESTS})
+
+# The program stopped before a chosen write (kill points under Wine).
+add_executable(stopped_program windows/stopped_program.cpp windows/stopped_main.cpp)
+target_include_directories(stopped_program PRIVATE src)
+target_link_libraries(stopped_program PRIVATE tarnolis_headless winmm)
+target_sources(stopped_program PRIVATE src/platform/presenters/window_win32.cpp)
+target_compile_definitions(stopped_program PRIVATE TARNOLIS_VERSION="${PROJECT_VERSION}")
+set_target_properties(stopped_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(windows_tests stopped_program)
