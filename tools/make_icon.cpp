@@ -157,8 +157,12 @@ int main(int argc, char** argv) {
         const std::string folder = out_dir + "/" + std::to_string(size) + "x" + std::to_string(size);
         ::mkdir(folder.c_str(), 0755);
         const std::string path = folder + "/tarnolis.png";
+        errno = 0;
         if (!write_png(path, resample(cell, size))) {
-            std::fprintf(stderr, "make_icon: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+            // A writer that refuses without a system error is one built
+            // without zlib, which makes no PNG at all.
+            std::fprintf(stderr, "make_icon: cannot write %s: %s\n", path.c_str(),
+                         errno ? std::strerror(errno) : "no PNG writer in this build (built without zlib)");
             return 1;
         }
         if (size > 256) continue;
