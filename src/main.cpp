@@ -232,9 +232,12 @@ int main(int raw_argc, char** raw_argv) {
     if (argc >= 2 && std::string(argv[1]) == "fen") return argc > 2 ? extra("fen", argv[2]) : run_fen_command();
     if (argc >= 2 && std::string(argv[1]) == "load") {
         std::string path, number_text = "1";
+        bool numbered = false;  // --game was given
         for (int i = 2; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--game" && i + 1 < argc) {
+                if (numbered) return usage("load takes --game N once");
+                numbered = true;
                 number_text = argv[++i];
             } else if (path.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
                 path = arg;
@@ -245,7 +248,9 @@ int main(int raw_argc, char** raw_argv) {
         const long number = std::strtol(number_text.c_str(), nullptr, 10);
         if (path.empty() || number_text.find_first_not_of("0123456789") != std::string::npos || number < 1 ||
             number > 1000000) {
-            if (!path.empty()) std::fprintf(stderr, "tarnolis: --game needs a game number from 1\n");
+            if (!path.empty())
+                std::fprintf(stderr, "tarnolis: --game needs a game number from 1 to 1000000, not \"%s\"\n",
+                             number_text.c_str());
             return path.empty() ? usage("load needs a FILE ('-' for standard input)") : 2;
         }
         return run_load_command(from_start_folder(folder, path), static_cast<int>(number),

@@ -61,6 +61,7 @@ TEST_F(CommandLine, AWrongCommandLineIsNamedBeforeTheUsagePage) {
         {"bench 3 4", "tarnolis: bench: unexpected argument \"4\"\n"},
         {"load", "tarnolis: load needs a FILE ('-' for standard input)\n"},
         {"load a.pgn b.pgn", "tarnolis: load takes one FILE and --game N, not \"b.pgn\"\n"},
+        {"load a.pgn --game 2 --game 1", "tarnolis: load takes --game N once\n"},
         {"--headless --keys k perft 3", "tarnolis: perft stands first: tarnolis perft ...\n"},
         {"--headless --keys", "tarnolis: --keys needs a FILE\n"},
         {"--seed", "tarnolis: --seed needs a number\n"},
@@ -72,6 +73,16 @@ TEST_F(CommandLine, AWrongCommandLineIsNamedBeforeTheUsagePage) {
         EXPECT_EQ(out(), "");
     }
     EXPECT_EQ(read_file("tarnolis.ini"), "") << "nothing was started";
+}
+
+TEST_F(CommandLine, AGameNumberOutOfRangeIsRefusedWithTheRange) {
+    write_file("game.pgn", "1. e4 *\n");
+    for (const char* number : {"0", "-1", "1000001", "99999999999999999999", "2x", "", "+1"}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(run({"load", "game.pgn", "--game", number}), 2);
+        EXPECT_EQ(err(), "tarnolis: --game needs a game number from 1 to 1000000, not \"" + std::string(number) + "\"\n");
+    }
+    EXPECT_EQ(read_file("aktuagam.tnl"), "") << "nothing was loaded";
 }
 
 TEST_F(CommandLine, SeedOutOfRangeIsRefusedWithAReasonBeforeAnythingStarts) {
