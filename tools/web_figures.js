@@ -93,18 +93,32 @@ async function main() {
 
 async function loadTimes(browser, url) {
   // Step 2. The time to the first picture of the board: a first visit
-  // (empty storage, empty cache) and the return to the page (a reload), a
+  // (empty storage, empty cache) and the return to the page (a reload,
+  // once a service worker that the page registers keeps the site), a
   // server on this machine.
   const first = [];
   const again = [];
+  let kept = 0;
   const pictureTime = (page) => page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 })
     .then(() => page.evaluate(() => window.tarnolis.firstPicture));
+  // keeping(page) waits up to 10 s for the page's service worker to take
+  // the page over; false when the page registers none within 2 s.
+  const keeping = (page) => page.evaluate(async () => {
+    if (!navigator.serviceWorker) return false;
+    for (let waited = 0; waited < 10000; waited += 50) {
+      if (navigator.serviceWorker.controller) return true;
+      if (waited > 2000 && !(await navigator.serviceWorker.getRegistration())) return false;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return false;
+  });
   for (let n = 0; n < LOADS; ++n) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.goto(url, { waitUntil: 'load' });
     first.push(await pictureTime(page));
     await sleep(500);
+    if (await keeping(page)) ++kept;
     await page.reload({ waitUntil: 'load' });
     again.push(await pictureTime(page));
     await context.close();
@@ -112,7 +126,9 @@ async function loadTimes(browser, url) {
   const list = (values) => values.map((t) => t.toFixed(0)).join(', ');
   console.log('first picture, first visit: median ' + median(first).toFixed(0) + ' ms after the page starts loading (' +
               list(first) + ')');
-  console.log('first picture, a return:    median ' + median(again).toFixed(0) + ' ms (' + list(again) + ')');
+  console.log('first picture, a return:    median ' + median(again).toFixed(0) + ' ms (' + list(again) + '), ' +
+              (kept === LOADS ? 'the site kept by its service worker' : kept + ' of ' + LOADS +
+               ' returns with the site kept by a service worker'));
 }
 
 async function benchAndSearch(browser, url) {
