@@ -247,6 +247,24 @@ if start_xvfb "$work" 1600x1200x24 -noreset; then
         done
         [ -n "$answered" ] && pass "a move typed in the window is played and answered" ||
             fail "the window did not play e2e4 and answer it (record count ${count:-none})"
+        # Waiting for a key costs nothing: the window blocks on its
+        # messages. The process's CPU time over 3 idle seconds stays far
+        # below a busy loop's 3 s.
+        sleep 1
+        cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat" 2>/dev/null; }
+        before=$(cpu_ticks); sleep 3; after=$(cpu_ticks)
+        if [ -n "$before" ] && [ -n "$after" ] && [ $((after - before)) -le 15 ]; then
+            pass "the waiting window took $((after - before)) of 300 CPU ticks in 3 s"
+        else
+            fail "the waiting window took ${before:+$((after - before))} of 300 CPU ticks in 3 s"
+        fi
+        # Alt+Enter: the whole screen, and back.
+        xdotool key alt+Return; sleep 1
+        full=$(xwininfo -id "$window_id" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')
+        xdotool key alt+Return; sleep 1
+        back=$(xwininfo -id "$window_id" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')
+        [ "$full" = 1600 ] && [ "$back" = "$w" ] && pass "Alt+Enter fills the screen and gives the window back" ||
+            fail "Alt+Enter: width $full on the whole screen (1600 wanted), then $back ($w wanted)"
         xdotool key ctrl+x 2>/dev/null
         for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.2; done
         if kill -0 "$program_pid" 2>/dev/null; then fail "the window did not close on Ctrl+X"; fi
