@@ -112,7 +112,7 @@ describe('the page around the program', () => {
     await context.close();
   });
 
-  it('takes every answer from the device\'s own keyboard on a touch screen', async () => {
+  it('takes every answer from the device\'s own keyboard on a touch screen, and a finger\'s drag', async () => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     watch(page);
@@ -174,6 +174,20 @@ describe('the page around the program', () => {
     execFileSync(PROGRAM, ['--headless', '--keys', keys], { cwd: folder, stdio: 'ignore' });
     const nativeLevel = fs.readFileSync(path.join(folder, 'tarnolis.ini')).readInt16LE(2 * (4 - 1));
     assert.strictEqual(await storedSetting(page, 4), nativeLevel, 'the level record');
+
+    // A finger drags a pawn from d2 to d4 in a new game.
+    await keyboardUp();
+    await insert('an');
+    await page.keyboard.press('Enter');
+    await waitForStored(page, 'pgn', (text) => /\n\*$/.test(text), 10);
+    await settled(page);
+    const scale = canvas.width / 640;
+    const at = (file, rank) => [canvas.x + (48 * file - 4) * scale, canvas.y + (472 - 48 * rank) * scale];
+    await page.touchscreen.touchStart(...at(4, 2));
+    await page.touchscreen.touchMove(...at(4, 3));
+    await page.touchscreen.touchMove(...at(4, 4));
+    await page.touchscreen.touchEnd();
+    await waitForStored(page, 'pgn', (text) => /\n1\. d4 /.test(text), 20);
 
     await context.close();
   });
