@@ -385,20 +385,69 @@ int16_t evaluate_white_pawns(int16_t development) { return evaluate_pawns<WHITE>
 
 int16_t evaluate_black_pawns(int16_t development) { return evaluate_pawns<BLACK>(development); }
 
+namespace {
+
+// king_taken(side) is Step 1 of the evaluation: whether side can take the
+// enemy king (the move that led here was illegal); otherwise it sets
+// in_check to whether side's king is attacked.
+bool king_taken(int side) {
+    const int own_king = pieces_of(side)[0].square;
+    const int enemy_king = pieces_of(-side)[0].square;
+    if (is_square_attacked(enemy_king, side)) return true;
+    in_check = static_cast<int16_t>(is_square_attacked(own_king, -side));
+    return false;
+}
+
+// king_taken_after_move(side, mover_was_in_check) is king_taken(side) for a
+// position reached by the move last made, move_list[last_move_index], from a
+// position in which the mover (-side) could not take side's king: only
+// what the move changed is looked at, unless the move is castling or en
+// passant (which change more cells) or the mover's king moved out of check
+// or otherwise, when the mover's king is tested whole.
+bool king_taken_after_move(int side, bool mover_was_in_check) {
+    const MoveRecord& record = move_list[last_move_index];
+    const int detail = record.detail;
+    const bool special = detail == DETAIL_SHORT_CASTLING || detail == DETAIL_LONG_CASTLING ||
+                         (detail >= 100 && detail % 100 != 0);
+    if (special) return king_taken(side);
+    const int code = static_cast<uint16_t>(record.code);
+    const int from = code / 100;
+    const int to = code % 100;
+    const int mover = -side;
+    const int own_king = pieces_of(side)[0].square;
+    const int enemy_king = pieces_of(mover)[0].square;
+    const bool king_moved = enemy_king == to;
+    if (mover_was_in_check || king_moved) {
+        if (is_square_attacked(enemy_king, side)) return true;
+    } else if (is_square_attacked_after_move(enemy_king, side, from, to)) {
+        return true;
+    }
+    in_check = static_cast<int16_t>(is_square_attacked_after_move(own_king, mover, from, to));
+    return false;
+}
+
+}  // namespace
+
 // evaluate(alpha, beta, side) runs the exits and terms in their fixed order.
 int16_t evaluate(int16_t alpha, int16_t beta, int16_t side) {
-    const int16_t white_king = white_pieces[0].square;
-    const int16_t black_king = black_pieces[0].square;
-
     // Step 1. A side that can take the enemy king scores 32000 - ply: the
     // move that led here was illegal. Otherwise note whether it is in check.
-    if (side > 0) {
-        if (is_square_attacked(black_king, WHITE)) return wrap16(32000 - ply);
-        in_check = static_cast<int16_t>(is_square_attacked(white_king, BLACK));
-    } else {
-        if (is_square_attacked(white_king, BLACK)) return wrap16(32000 - ply);
-        in_check = static_cast<int16_t>(is_square_attacked(black_king, WHITE));
-    }
+    if (king_taken(side)) return wrap16(32000 - ply);
+    return evaluate_position(alpha, beta, side);
+}
+
+// evaluate_after_move(alpha, beta, side, mover_was_in_check) is evaluate
+// for the position reached by the move last made, from a position whose
+// evaluation found side's king safe and the mover's in check or not.
+int16_t evaluate_after_move(int16_t alpha, int16_t beta, int16_t side, bool mover_was_in_check) {
+    if (king_taken_after_move(side, mover_was_in_check)) return wrap16(32000 - ply);
+    return evaluate_position(alpha, beta, side);
+}
+
+// evaluate_position(alpha, beta, side) is the evaluation from Step 2 on.
+int16_t evaluate_position(int16_t alpha, int16_t beta, int16_t side) {
+    const int16_t white_king = white_pieces[0].square;
+    const int16_t black_king = black_pieces[0].square;
 
     // Step 2. Lazy exit: with pieces on the board, material far outside the
     // window decides alone. (The bounds are compared in full width, so a

@@ -26,6 +26,17 @@ extern int16_t pawn_count;              // pawns of both colours, counted by the
 // and else material plus the positional sum.
 int16_t evaluate(int16_t alpha, int16_t beta, int16_t side);
 
+// evaluate_after_move(alpha, beta, side, mover_was_in_check) is evaluate
+// for the position the move last made (move_list[last_move_index]) reached
+// from a position whose evaluation, for the mover, returned no king capture
+// and found the mover in check (mover_was_in_check) or not. The attack
+// tests then look only at what the move changed; the result is the same.
+int16_t evaluate_after_move(int16_t alpha, int16_t beta, int16_t side, bool mover_was_in_check);
+
+// evaluate_position(alpha, beta, side) is the evaluation after its first
+// step, once side cannot take the enemy king and in_check is set.
+int16_t evaluate_position(int16_t alpha, int16_t beta, int16_t side);
+
 // count_pawns_and_rooks() fills pawn_sets, pawns_on_file and rooks_on_file
 // afresh from the live entries of both lists. The pawns attacking a cell
 // are read from pawn_sets.

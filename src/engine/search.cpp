@@ -27,6 +27,29 @@ constexpr int DEEPEST_CAPTURE_DEPTH = -5;
 uint64_t search_nodes = 0;
 bool (*search_poll)() = nullptr;
 
+namespace {
+
+// in_move_loop[p] is 1 + in_check of the node at ply p while that node
+// tries its moves, 0 otherwise: a node at ply p + 1 whose parent is in its
+// move loop was reached by the move just made from a position whose
+// evaluation found the mover's opponent's king safe, and the mover in check
+// or not, which spares the attack tests most of their work.
+int8_t in_move_loop[MAX_PLY + 1];
+
+// MoveLoop marks the node's ply as in its move loop for as long as it lives.
+class MoveLoop {
+public:
+    MoveLoop(int p, int check) : p_(p) { in_move_loop[p] = static_cast<int8_t>(1 + check); }
+    ~MoveLoop() { in_move_loop[p_] = 0; }
+    MoveLoop(const MoveLoop&) = delete;
+    MoveLoop& operator=(const MoveLoop&) = delete;
+
+private:
+    int p_;
+};
+
+}  // namespace
+
 // ---- prototypes ----
 
 namespace {
@@ -105,7 +128,9 @@ int16_t search(int16_t alpha, int16_t beta, int16_t depth) {
 
     // Step 2. The static score, which also tells whether the side to move
     // is in check.
-    const int16_t s = evaluate(alpha, beta, side_to_move);
+    const int parent = ply >= 1 ? in_move_loop[ply - 1] : 0;
+    const int16_t s = parent != 0 ? evaluate_after_move(alpha, beta, side_to_move, parent == 2)
+                                  : evaluate(alpha, beta, side_to_move);
     const int16_t c = in_check;
 
     // Step 3. At most one extension per node: for a check, while the line
@@ -141,6 +166,7 @@ int16_t search(int16_t alpha, int16_t beta, int16_t depth) {
     const int16_t illegal = mated_score(ply);
     int cut_index = -1;
     MoveOrder order;
+    const MoveLoop loop(ply, c);
     for (;;) {
         const int i = order.next();
         if (i < 0) break;

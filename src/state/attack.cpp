@@ -104,3 +104,105 @@ int is_line_attacked_past(int square, int direction, int past, int by_side) {
     while (*at == EMPTY || at == skipped) at += step;
     return attacks_along(cell, at, step, direction, by_side) ? 1 : 0;
 }
+
+namespace {
+
+// The standard steps: the eight king steps (entries 0..7 of the direction
+// table, in some order) and the eight knight jumps (entries 8..15).
+constexpr int16_t KING_STEPS[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+constexpr int16_t KNIGHT_JUMPS[8] = {8, -8, 12, -12, 19, -19, 21, -21};
+
+// The line from a square to another: for a difference of two playing
+// squares, the king step whose multiple (1 to 7 steps) it is, or 0. On the
+// 10-wide board no difference is a multiple of two steps within 7 steps,
+// whether or not the squares do lie on one line of the board (the walk
+// along the line tells).
+struct LineSteps {
+    int8_t step[2 * 77 + 1];  // index: difference + 77
+};
+constexpr LineSteps make_line_steps() {
+    LineSteps l{};
+    for (int16_t unit : KING_STEPS)
+        for (int j = 1; j <= 7; ++j) l.step[unit * j + 77] = static_cast<int8_t>(unit);
+    return l;
+}
+constexpr LineSteps LINE_STEPS = make_line_steps();
+
+// What the direction table held when it was last looked at: whether its
+// entries are the standard steps, and the index of each king step in it.
+struct DirectionsSeen {
+    int16_t table[16];
+    bool standard;
+    int8_t index_of_step[2 * 11 + 1];  // index: step + 11
+};
+DirectionsSeen directions_seen = {{}, false, {}};
+
+// holds_all(table, steps) tells whether the eight entries are the eight
+// steps in some order.
+bool holds_all(const int16_t* table, const int16_t* steps) {
+    for (int k = 0; k < 8; ++k) {
+        int found = 0;
+        for (int e = 0; e < 8; ++e) found += table[e] == steps[k];
+        if (found != 1) return false;
+    }
+    return true;
+}
+
+// standard_directions() tells whether the direction table holds the
+// standard steps (then the line between two squares and the knight jumps
+// are plain geometry); it looks again only when the table has changed.
+[[gnu::noinline]] bool look_at_directions() {
+    DirectionsSeen& seen = directions_seen;
+    for (int i = 0; i < 16; ++i) seen.table[i] = direction_table[i];
+    seen.standard = holds_all(direction_table, KING_STEPS) && holds_all(direction_table + 8, KNIGHT_JUMPS);
+    for (int i = 0; i < 8; ++i) {
+        const int step = direction_table[i];
+        if (step >= -11 && step <= 11) seen.index_of_step[step + 11] = static_cast<int8_t>(i);
+    }
+    return seen.standard;
+}
+
+inline bool standard_directions() {
+    if (__builtin_memcmp(directions_seen.table, direction_table, sizeof direction_table) != 0)
+        return look_at_directions();
+    return directions_seen.standard;
+}
+
+// line_through(square, other) is the direction index of the line from the
+// square towards the other cell, or -1 when none of the eight goes there.
+inline int line_through(int square, int other) {
+    const int difference = other - square;
+    if (difference < -77 || difference > 77) return -1;
+    const int step = LINE_STEPS.step[difference + 77];
+    if (step == 0) return -1;
+    return directions_seen.index_of_step[step + 11];
+}
+
+// is_knight_jump(difference) tells a difference of one knight jump.
+inline bool is_knight_jump(int difference) {
+    const int d = difference < 0 ? -difference : difference;
+    return d == 8 || d == 12 || d == 19 || d == 21;
+}
+
+}  // namespace
+
+// is_square_attacked_after_move(square, by_side, from, to) answers
+// is_square_attacked(square, by_side) after a move of one piece from
+// `from` to `to` (a capture on `to` or a promotion there included; no
+// castling, no en passant, not the piece on the square itself), given that
+// before the move the answer was 0. Only two cells changed: `from` emptied,
+// which can open the one line through it, and `to`, whose new piece can
+// attack as a pawn, a knight or along the one line through it. With other
+// than the standard steps in the direction table it makes the whole test.
+int is_square_attacked_after_move(int square, int by_side, int from, int to) {
+    if (!standard_directions()) return is_square_attacked(square, by_side);
+    const int16_t* cell = board + square;
+    const int arrived = board[to] * by_side;
+    if (arrived == PAWN && (to == square - 9 * by_side || to == square - 11 * by_side)) return 1;
+    if (arrived == KNIGHT && is_knight_jump(to - square)) return 1;
+    const int to_line = arrived > 0 ? line_through(square, to) : -1;
+    if (to_line >= 0 && line_attacks(cell, to_line, by_side)) return 1;
+    const int from_line = line_through(square, from);
+    if (from_line >= 0 && from_line != to_line && line_attacks(cell, from_line, by_side)) return 1;
+    return 0;
+}

@@ -41,6 +41,13 @@ void commit_ply();
 // attacks the playing square, else 0.
 int is_square_attacked(int square, int by_side);
 
+// is_square_attacked_after_move(square, by_side, from, to) answers as
+// is_square_attacked(square, by_side) for a position reached by moving one
+// piece from `from` to `to` (with a capture or a promotion on `to`; not
+// castling, not en passant, not the piece standing on the square), when the
+// answer before the move was 0.
+int is_square_attacked_after_move(int square, int by_side, int from, int to);
+
 // is_line_attacked(square, direction, by_side) returns 1 if the first piece
 // met from the square along direction_table[direction] (0..7) is a piece of
 // by_side that attacks the square along that line: the same test
