@@ -103,3 +103,77 @@ TEST(AttackTest, FollowsTheDirectionRunsOfTheRuleTable) {
     EXPECT_EQ(is_square_attacked(sq("d4"), BLACK), 1);
     EXPECT_EQ(is_square_attacked(sq("f1"), BLACK), 0);
 }
+
+namespace {
+
+// compare_after_moves(depth) walks every generated move to the depth and,
+// after each move of one piece (no castling, no en passant), compares the
+// test after a move with the whole test for both kings, wherever the king
+// was safe from that side before the move. It returns the comparisons made.
+int compare_after_moves(int depth) {
+    int compared = 0;
+    generate_moves(1);
+    for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i) {
+        const MoveRecord record = move_list[i];
+        const int from = record.code / 100;
+        const int to = record.code % 100;
+        const int mover = side_to_move;
+        const bool special = record.detail == 7 || record.detail == 8 ||
+                             (record.detail >= 100 && record.detail % 100 != 0);
+        bool safe_before[2];
+        for (int k = 0; k < 2; ++k) {
+            const int king_side = k == 0 ? mover : -mover;
+            safe_before[k] = is_square_attacked(pieces_of(king_side)[0].square, -king_side) == 0;
+        }
+        make_move(i);
+        for (int k = 0; k < 2 && !special; ++k) {
+            const int king_side = k == 0 ? mover : -mover;
+            const int king = pieces_of(king_side)[0].square;
+            if (!safe_before[k] || king == to) continue;
+            EXPECT_EQ(is_square_attacked_after_move(king, -king_side, from, to), is_square_attacked(king, -king_side))
+                << "move " << record.code << " king of " << king_side;
+            ++compared;
+        }
+        if (depth > 1) compared += compare_after_moves(depth - 1);
+        unmake_move(i);
+    }
+    return compared;
+}
+
+}  // namespace
+
+// The test after a move answers as the whole test: discovered lines,
+// checks by the piece that arrived (a promoted one too), captures.
+TEST(AttackTest, AfterAMoveAnswersAsTheWholeTest) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "4k3/8/8/1B6/8/8/4R3/4K2n b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        EXPECT_GT(compare_after_moves(3), 1000) << fen;
+    }
+    // The direction runs in another order: the same answers.
+    set_fen(fens[0]);
+    static const int16_t order[8] = {9, -9, 11, -11, 1, -1, 10, -10};
+    for (int i = 0; i < 8; ++i) direction_table[i] = order[i];
+    move_rules[ROOK] = {4, 7, 1};
+    move_rules[BISHOP] = {0, 3, 1};
+    EXPECT_GT(compare_after_moves(2), 100);
+}
+
+// With steps that are not the standard ones in the direction table the
+// lines are no longer plain geometry, and the whole test is made: a rook
+// step of two cells reaches c1 from e1 over the knight on d1, which would
+// block the line of single steps.
+TEST(AttackTest, AfterAMoveWithOtherStepsMakesTheWholeTest) {
+    fresh_state();
+    direction_table[move_rules[ROOK].first_direction] = -2;
+    board[sq("d1")] = KNIGHT;
+    board[sq("c1")] = ROOK;  // arrived from h8
+    EXPECT_EQ(is_square_attacked(sq("e1"), WHITE), 1);
+    EXPECT_EQ(is_square_attacked_after_move(sq("e1"), WHITE, sq("h8"), sq("c1")), 1);
+}

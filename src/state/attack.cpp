@@ -1,6 +1,8 @@
 // The square attack test: does any piece of a side attack a square? It looks
 // only at the board and the rule tables, never at the piece lists, so it
 // answers for whatever position the board holds.
+#include <cassert>
+
 #include "state/game_state.h"
 #include "state/rules.h"
 
@@ -184,17 +186,9 @@ inline bool is_knight_jump(int difference) {
     return d == 8 || d == 12 || d == 19 || d == 21;
 }
 
-}  // namespace
-
-// is_square_attacked_after_move(square, by_side, from, to) answers
-// is_square_attacked(square, by_side) after a move of one piece from
-// `from` to `to` (a capture on `to` or a promotion there included; no
-// castling, no en passant, not the piece on the square itself), given that
-// before the move the answer was 0. Only two cells changed: `from` emptied,
-// which can open the one line through it, and `to`, whose new piece can
-// attack as a pawn, a knight or along the one line through it. With other
-// than the standard steps in the direction table it makes the whole test.
-int is_square_attacked_after_move(int square, int by_side, int from, int to) {
+// changed_cells_attack(square, by_side, from, to) is the test after a move
+// (below), the whole test with other steps in the direction table.
+int changed_cells_attack(int square, int by_side, int from, int to) {
     if (!standard_directions()) return is_square_attacked(square, by_side);
     const int16_t* cell = board + square;
     const int arrived = board[to] * by_side;
@@ -205,4 +199,21 @@ int is_square_attacked_after_move(int square, int by_side, int from, int to) {
     const int from_line = line_through(square, from);
     if (from_line >= 0 && from_line != to_line && line_attacks(cell, from_line, by_side)) return 1;
     return 0;
+}
+
+}  // namespace
+
+// is_square_attacked_after_move(square, by_side, from, to) answers
+// is_square_attacked(square, by_side) after a move of one piece from
+// `from` to `to` (a capture on `to` or a promotion there included; no
+// castling, no en passant, not the piece on the square itself), given that
+// before the move the answer was 0. Only two cells changed: `from` emptied,
+// which can open the one line through it, and `to`, whose new piece can
+// attack as a pawn, a knight or along the one line through it. With other
+// than the standard steps in the direction table it makes the whole test.
+// (A build with assertions checks every answer against the whole test.)
+int is_square_attacked_after_move(int square, int by_side, int from, int to) {
+    const int attacked = changed_cells_attack(square, by_side, from, to);
+    assert(attacked == is_square_attacked(square, by_side));
+    return attacked;
 }
