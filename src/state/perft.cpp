@@ -45,6 +45,12 @@ uint64_t legal_moves(int first, int last, int depth, int king, bool in_check, co
         const MoveRecord& record = move_list[i];
         const int from = static_cast<uint16_t>(record.code) / 100;
         const bool full_test = in_check || from == king || is_en_passant(record.detail);
+        // A last move that needs no test at all is counted without being
+        // made: nothing of the position below it is looked at.
+        if (LEAF && !full_test && shield[from] == 0) {
+            ++paths;
+            continue;
+        }
         make_move(i);
         bool safe = true;
         if (full_test) {
