@@ -96,6 +96,7 @@ struct LivePieces {
     const PieceEntry* pieces[2][PIECE_SLOTS];
     int piece_count[2];
     bool promoted;  // a pawn slot holds a live piece that is no pawn
+    bool all_pawns_in_pawn_slots;
 };
 LivePieces live;
 
@@ -204,6 +205,136 @@ int16_t evaluate_pawns(int development) {
     }
     add16(pawn_count, pawns);
     return sum;
+}
+
+// What the pawn passes find from the pawns alone, kept for positions with
+// the same pawns: of one colour, the sum of the isolated, doubled, defended
+// and covered terms, the sum of 4 per rank, the wing pawns beyond their
+// fourth rank (third, counted from black's side), and the pawns the rooks,
+// the material and the square ahead still change: the backward ones and the
+// passed ones.
+struct PassedPawn {
+    uint8_t square;
+    uint8_t rank;       // r, counted from the pawn's own side
+    uint8_t file;
+    bool defended_or_covered;
+    bool covered;
+};
+struct PawnStructure {
+    int16_t terms;          // isolated, doubled, defended, covered
+    int16_t ranks;          // 4 r over the pawns
+    uint8_t wing_pawns;
+    uint8_t backward_count;
+    uint8_t passed_count;
+    uint8_t backward_file[8];
+    PassedPawn passed[8];
+};
+struct PawnEntry {
+    uint64_t white;
+    uint64_t black;
+    bool filled;
+    PawnStructure of[2];  // [0] white, [1] black
+};
+constexpr int PAWN_ENTRIES = 1024;
+PawnEntry pawn_entries[PAWN_ENTRIES];
+
+// pawn_structure<side>(structure) fills the structure of the side's pawns
+// the last count gathered, at most 8 (the pawn slots).
+template <int side>
+void pawn_structure(PawnStructure& p) {
+    const int c = side > 0 ? 0 : 1;
+    const int ahead = 10 * side;
+    const uint64_t own_pawns = pawn_sets[c];
+    const uint64_t enemy_pawns = pawn_sets[1 - c];
+    p = PawnStructure{};
+    for (int k = 0; k < live.pawns[c]; ++k) {
+        const int s = live.pawn_squares[c][k];
+        const int r = side > 0 ? rank_digit(s) : 11 - rank_digit(s);
+        const int f = cell_file(s);
+        int16_t v = 0;
+        add16(p.ranks, 4 * r);
+        if ((f <= 2 || f >= 6) && r > 4) ++p.wing_pawns;
+        const int on_file = own(pawns_on_file[f], side);
+        if (own(pawns_on_file[f - 1], side) == 0 && own(pawns_on_file[f + 1], side) == 0) {
+            add16(v, -12);
+            if (on_file > 1) add16(v, -20);
+        }
+        if (on_file > 1) add16(v, -12);
+        const bool defended = (own_pawns & PAWN_MASKS.attackers[c][s]) != 0;
+        const bool covered = (own_pawns & PAWN_MASKS.attackers[c][s + ahead]) != 0;
+        if (defended) add16(v, r);
+        if (covered) {
+            add16(v, r);
+            if (r > 4) add16(v, 3);
+        }
+        add16(p.terms, v);
+        if (own(pawns_on_file[f], -side) != 0) continue;
+        if (!defended && attack_count(own_pawns, c, s + ahead) < attack_count(enemy_pawns, 1 - c, s + ahead)) {
+            p.backward_file[p.backward_count++] = static_cast<uint8_t>(f);
+        } else if ((enemy_pawns & PAWN_MASKS.stoppers[c][s]) == 0) {
+            p.passed[p.passed_count++] = PassedPawn{static_cast<uint8_t>(s), static_cast<uint8_t>(r),
+                                                    static_cast<uint8_t>(f), defended || covered, covered};
+        }
+    }
+}
+
+// structure_sum<side>(p, development) is the pass of the side's pawns from
+// their structure: the base values, the kept terms, and the terms of the
+// backward and passed pawns, which the rooks, the material and the square
+// ahead decide.
+template <int side>
+int16_t structure_sum(const PawnStructure& p, int development) {
+    const int c = side > 0 ? 0 : 1;
+    const int non_pawn = non_pawn_material[ply];
+    const int enemy = -side;
+    int16_t sum = p.terms;
+    if (non_pawn > ENDGAME_MATERIAL) {
+        const int16_t* table = side > 0 ? white_pawn_table : black_pawn_table;
+        for (int k = 0; k < live.pawns[c]; ++k) add16(sum, table[live.pawn_squares[c][k]]);
+        if (development < 4) add16(sum, -15 * p.wing_pawns);
+    } else {
+        add16(sum, p.ranks);
+    }
+    for (int k = 0; k < p.backward_count; ++k) {
+        add16(sum, -20);
+        if (own(rooks_on_file[p.backward_file[k]], enemy) > 0) add16(sum, -10);
+    }
+    for (int k = 0; k < p.passed_count; ++k) {
+        const PassedPawn& q = p.passed[k];
+        const int r = q.rank;
+        if (non_pawn < ENDGAME_MATERIAL) {
+            add16(sum, 16 * r);
+            if (own(rooks_on_file[q.file], side) > 0) add16(sum, 4 * r);
+            if (own(rooks_on_file[q.file], enemy) > 0) add16(sum, -2 * r);
+            if (non_pawn == 0) add16(sum, 8 * r);
+            if (q.defended_or_covered) add16(sum, 6 * r);
+            const int blocker = board[q.square + 10 * side] * enemy;
+            if (blocker >= PAWN && blocker <= KING && !q.covered) add16(sum, -6 * r);
+        } else {
+            add16(sum, 8 * r);
+            if (q.defended_or_covered) add16(sum, 4 * r);
+        }
+    }
+    add16(pawn_count, live.pawns[c]);
+    return sum;
+}
+
+// pawn_entry() is the kept structure of the pawns of the last count,
+// made when no entry holds these pawns. The entry is found by the two sets
+// of squares themselves, so it is always that of these pawns.
+const PawnEntry& pawn_entry() {
+    const uint64_t white = pawn_sets[0];
+    const uint64_t black = pawn_sets[1];
+    const uint64_t mixed = (white * 0x9E3779B97F4A7C15u) ^ (black * 0xC2B2AE3D27D4EB4Fu);
+    PawnEntry& e = pawn_entries[mixed >> (64 - 10)];
+    if (!e.filled || e.white != white || e.black != black) {
+        e.white = white;
+        e.black = black;
+        e.filled = true;
+        pawn_structure<WHITE>(e.of[0]);
+        pawn_structure<BLACK>(e.of[1]);
+    }
+    return e;
 }
 
 // live_pawns_sum<side>(development) is the same pass over the pawns the
@@ -342,6 +473,7 @@ inline void count_side() {
     int pawns = 0;
     int pieces = 0;
     bool promoted = false;
+    bool low_pawn = false;
     uint64_t pawn_set = 0;
     int16_t* pawn_squares = live.pawn_squares[c];
     const PieceEntry** piece_entries = live.pieces[c];
@@ -355,7 +487,10 @@ inline void count_side() {
         if (type == PAWN) {
             pawn_set |= SQUARE_BITS.bit[s];
             add16(side > 0 ? pawns_on_file[cell_file(s)].white : pawns_on_file[cell_file(s)].black, 1);
-            if (slot >= 8) pawn_squares[pawns++] = static_cast<int16_t>(s);
+            if (slot >= 8)
+                pawn_squares[pawns++] = static_cast<int16_t>(s);
+            else
+                low_pawn = true;
             continue;
         }
         if (type == ROOK) add16(side > 0 ? rooks_on_file[cell_file(s)].white : rooks_on_file[cell_file(s)].black, 1);
@@ -366,6 +501,7 @@ inline void count_side() {
     live.pawns[c] = pawns;
     live.piece_count[c] = pieces;
     live.promoted = live.promoted || promoted;
+    if (low_pawn) live.all_pawns_in_pawn_slots = false;
 }
 
 }  // namespace
@@ -375,6 +511,7 @@ inline void count_side() {
 // and the rooks per file.
 void count_pawns_and_rooks() {
     live.promoted = false;
+    live.all_pawns_in_pawn_slots = true;
     std::memset(pawns_on_file, 0, sizeof pawns_on_file);
     std::memset(rooks_on_file, 0, sizeof rooks_on_file);
     count_side<WHITE>();
@@ -466,9 +603,17 @@ int16_t evaluate_position(int16_t alpha, int16_t beta, int16_t side) {
     const int16_t white_development = development_of(WHITE);
     const int16_t black_development = development_of(BLACK);
 
-    // Step 5. The two pawn passes, over the pawns the count gathered.
-    add16(sum, live_pawns_sum<WHITE>(white_development));
-    add16(sum, -live_pawns_sum<BLACK>(black_development));
+    // Step 5. The two pawn passes, over the pawns the count gathered; from
+    // the kept structure of the same pawns when every pawn stands in a pawn
+    // slot (a pawn in another slot is counted but takes no part in the pass).
+    if (live.all_pawns_in_pawn_slots) {
+        const PawnEntry& pawns = pawn_entry();
+        add16(sum, structure_sum<WHITE>(pawns.of[0], white_development));
+        add16(sum, -structure_sum<BLACK>(pawns.of[1], black_development));
+    } else {
+        add16(sum, live_pawns_sum<WHITE>(white_development));
+        add16(sum, -live_pawns_sum<BLACK>(black_development));
+    }
 
     // Step 6. The pieces: entries 0..7 of each list, or all 16 when a pawn
     // slot holds a promoted piece; white first, then black.
