@@ -11,7 +11,8 @@
 #   - perft: the time of "tarnolis perft 6", base / working tree, and the
 #     working tree's speed against stockfish's "go perft 6" when installed;
 #   - with --web: the page's bench (make web, tools/web_figures.js --bench),
-#     working tree / base, and each page against its native program;
+#     working tree / base, and each page against its native program run
+#     right after it;
 #   - with --callgrind: the instructions "tarnolis bench 5" executes, base /
 #     working tree (valgrind), a figure the machine's load does not touch.
 # The node counts must be equal: every bench line and the perft total of
@@ -171,19 +172,23 @@ if [ "$WEB" = 1 ]; then
   build_web "$TOP" "$OUT/work-web"
   [ -f "$TOP/tests/web/node_modules/puppeteer-core/package.json" ] ||
     (cd "$TOP/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  # The browser runs on the two cores below the benchmark's, so that its
+  # own threads do not share the page's; the native program runs there
+  # too, right after the page, so that both meet the same load.
+  WEB_PIN="taskset -c $((CORE > 1 ? CORE - 2 : 0)),$((CORE > 1 ? CORE - 1 : 1))"
   page_ratios=
   round=1
   while [ "$round" -le "$ROUNDS" ]; do
     for which in OLD NEW; do
       if [ "$which" = OLD ]; then site=$OUT/base-web/site; program=$OLD; else site=$OUT/work-web/site; program=$NEW; fi
-      (cd "$RUN" && $PIN node "$TOP/tools/web_figures.js" --bench "$site" "$program") >"$RUN/web.$which"
+      (cd "$RUN" && $WEB_PIN node "$TOP/tools/web_figures.js" --bench "$site" "$program") >"$RUN/web.$which"
     done
     page_OLD=$(sed -n 's/^bench in the page: .*nps \([0-9]*\).*/\1/p' "$RUN/web.OLD")
     page_NEW=$(sed -n 's/^bench in the page: .*nps \([0-9]*\).*/\1/p' "$RUN/web.NEW")
-    native_OLD=$(sed -n 's/^page \/ native: //p' "$RUN/web.OLD")
-    native_NEW=$(sed -n 's/^page \/ native: //p' "$RUN/web.NEW")
     r=$(ratio "$page_NEW" "$page_OLD")
     page_ratios="$page_ratios $r"
+    native_OLD=$(sed -n 's/^page \/ native: //p' "$RUN/web.OLD")
+    native_NEW=$(sed -n 's/^page \/ native: //p' "$RUN/web.NEW")
     echo "page round $round: page bench nps $page_OLD -> $page_NEW (x$r); page / native $native_OLD -> $native_NEW"
     round=$((round + 1))
   done
