@@ -119,94 +119,6 @@ inline int distance(int a, int b) {
     return (ranks < 0 ? -ranks : ranks) + (files < 0 ? -files : files);
 }
 
-// pawn_value<side>(s, development, non_pawn) is the value of the side's
-// live pawn on s, good for the side when positive. r is the pawn's rank
-// counted from its own side (3 on its second rank, 8 on its seventh),
-// ahead the step toward the enemy's side.
-template <int side>
-[[gnu::always_inline]] inline int16_t pawn_value(int s, int development, int non_pawn) {
-    const int16_t* table = side > 0 ? white_pawn_table : black_pawn_table;
-    const int enemy = -side;
-    const int ahead = 10 * side;
-    const int r = side > 0 ? rank_digit(s) : 11 - rank_digit(s);
-    const int f = cell_file(s);
-    int16_t v = 0;
-
-    // Step 2. Base value: the table in the middlegame, with a penalty for
-    // an early advance on the wings; 4 per rank otherwise.
-    if (non_pawn > ENDGAME_MATERIAL) {
-        v = table[s];
-        if (development < 4 && (f <= 2 || f >= 6) && r > 4) add16(v, -15);
-    } else {
-        v = wrap16(4 * r);
-    }
-
-    // Step 3. Isolated and doubled pawns.
-    const int on_file = own(pawns_on_file[f], side);
-    const int c = side > 0 ? 0 : 1;
-    const uint64_t own_pawns = pawn_sets[c];
-    const uint64_t enemy_pawns = pawn_sets[1 - c];
-    if (own(pawns_on_file[f - 1], side) == 0 && own(pawns_on_file[f + 1], side) == 0) {
-        add16(v, -12);
-        if (on_file > 1) add16(v, -20);
-    }
-    if (on_file > 1) add16(v, -12);
-
-    // Step 4. Defended by a pawn; the square ahead covered by one.
-    const bool defended = (own_pawns & PAWN_MASKS.attackers[c][s]) != 0;
-    const bool covered = (own_pawns & PAWN_MASKS.attackers[c][s + ahead]) != 0;
-    if (defended) add16(v, r);
-    if (covered) {
-        add16(v, r);
-        if (r > 4) add16(v, 3);
-    }
-
-    // Step 5. On a file without an enemy pawn: backward, or passed.
-    if (own(pawns_on_file[f], enemy) == 0) {
-        if (!defended && attack_count(own_pawns, c, s + ahead) < attack_count(enemy_pawns, 1 - c, s + ahead)) {
-            add16(v, -20);
-            if (own(rooks_on_file[f], enemy) > 0) add16(v, -10);
-        } else {
-            // Passed when no enemy pawn attacks a square of its way, from
-            // its own square to the enemy's third rank.
-            if ((enemy_pawns & PAWN_MASKS.stoppers[c][s]) == 0) {
-                if (non_pawn < ENDGAME_MATERIAL) {
-                    add16(v, 16 * r);
-                    if (own(rooks_on_file[f], side) > 0) add16(v, 4 * r);
-                    if (own(rooks_on_file[f], enemy) > 0) add16(v, -2 * r);
-                    if (non_pawn == 0) add16(v, 8 * r);
-                    if (defended || covered) add16(v, 6 * r);
-                    const int blocker = board[s + ahead] * enemy;
-                    if (blocker >= PAWN && blocker <= KING && !covered) add16(v, -6 * r);
-                } else {
-                    add16(v, 8 * r);
-                    if (defended || covered) add16(v, 4 * r);
-                }
-            }
-        }
-    }
-    return v;
-}
-
-// evaluate_pawns<side>(development) is the pawn pass of one colour over its
-// list's pawn slots 8..15, counted positive for that colour.
-template <int side>
-int16_t evaluate_pawns(int development) {
-    const PieceEntry* list = pieces_of(side);
-    const int non_pawn = non_pawn_material[ply];
-    int16_t sum = 0;
-    int pawns = 0;
-    for (int slot = 8; slot < PIECE_SLOTS; ++slot) {
-        const PieceEntry& entry = list[slot];
-        if (entry.square == NO_SQUARE || entry.code != PAWN * side) continue;
-        // Step 1. Count the pawn; Step 6. sum the pass.
-        ++pawns;
-        add16(sum, pawn_value<side>(entry.square, development, non_pawn));
-    }
-    add16(pawn_count, pawns);
-    return sum;
-}
-
 // What the pawn passes find from the pawns alone, kept for positions with
 // the same pawns: of one colour, the sum of the isolated, doubled, defended
 // and covered terms, the sum of 4 per rank, the wing pawns beyond their
@@ -238,28 +150,38 @@ struct PawnEntry {
 constexpr int PAWN_ENTRIES = 1024;
 PawnEntry pawn_entries[PAWN_ENTRIES];
 
-// pawn_structure<side>(structure) fills the structure of the side's pawns
-// the last count gathered, at most 8 (the pawn slots).
+// The squares of the pawns one pass counts: the side's live pawns in its
+// pawn slots, at most 8.
+struct PassPawns {
+    const int16_t* squares;
+    int count;
+};
+
+// pawn_structure<side>(p, pawns) fills the structure of the side's pawns
+// of the pass; the tables of the last count tell where all pawns stand.
 template <int side>
-void pawn_structure(PawnStructure& p) {
+void pawn_structure(PawnStructure& p, PassPawns pawns) {
     const int c = side > 0 ? 0 : 1;
     const int ahead = 10 * side;
     const uint64_t own_pawns = pawn_sets[c];
     const uint64_t enemy_pawns = pawn_sets[1 - c];
     p = PawnStructure{};
-    for (int k = 0; k < live.pawns[c]; ++k) {
-        const int s = live.pawn_squares[c][k];
+    for (int k = 0; k < pawns.count; ++k) {
+        const int s = pawns.squares[k];
         const int r = side > 0 ? rank_digit(s) : 11 - rank_digit(s);
         const int f = cell_file(s);
         int16_t v = 0;
+        // Step 2, what the pawns decide: 4 per rank, and the wing pawns.
         add16(p.ranks, 4 * r);
         if ((f <= 2 || f >= 6) && r > 4) ++p.wing_pawns;
+        // Step 3. Isolated and doubled pawns.
         const int on_file = own(pawns_on_file[f], side);
         if (own(pawns_on_file[f - 1], side) == 0 && own(pawns_on_file[f + 1], side) == 0) {
             add16(v, -12);
             if (on_file > 1) add16(v, -20);
         }
         if (on_file > 1) add16(v, -12);
+        // Step 4. Defended by a pawn; the square ahead covered by one.
         const bool defended = (own_pawns & PAWN_MASKS.attackers[c][s]) != 0;
         const bool covered = (own_pawns & PAWN_MASKS.attackers[c][s + ahead]) != 0;
         if (defended) add16(v, r);
@@ -268,6 +190,9 @@ void pawn_structure(PawnStructure& p) {
             if (r > 4) add16(v, 3);
         }
         add16(p.terms, v);
+        // Step 5. On a file without an enemy pawn: backward, or passed when
+        // no enemy pawn attacks a square of its way, from its own square to
+        // the enemy's third rank.
         if (own(pawns_on_file[f], -side) != 0) continue;
         if (!defended && attack_count(own_pawns, c, s + ahead) < attack_count(enemy_pawns, 1 - c, s + ahead)) {
             p.backward_file[p.backward_count++] = static_cast<uint8_t>(f);
@@ -278,19 +203,20 @@ void pawn_structure(PawnStructure& p) {
     }
 }
 
-// structure_sum<side>(p, development) is the pass of the side's pawns from
-// their structure: the base values, the kept terms, and the terms of the
-// backward and passed pawns, which the rooks, the material and the square
-// ahead decide.
+// structure_sum<side>(p, pawns, development) is the pass of the side's
+// pawns from their structure: the base values (Step 2: the table in the
+// middlegame, with a penalty for an early advance on the wings; 4 per rank
+// otherwise), the kept terms of Steps 3 and 4, and the terms of Step 5 for
+// the backward and passed pawns, which the rooks, the material and the
+// square ahead decide. It counts the pawns into pawn_count.
 template <int side>
-int16_t structure_sum(const PawnStructure& p, int development) {
-    const int c = side > 0 ? 0 : 1;
+int16_t structure_sum(const PawnStructure& p, PassPawns pawns, int development) {
     const int non_pawn = non_pawn_material[ply];
     const int enemy = -side;
     int16_t sum = p.terms;
     if (non_pawn > ENDGAME_MATERIAL) {
         const int16_t* table = side > 0 ? white_pawn_table : black_pawn_table;
-        for (int k = 0; k < live.pawns[c]; ++k) add16(sum, table[live.pawn_squares[c][k]]);
+        for (int k = 0; k < pawns.count; ++k) add16(sum, table[pawns.squares[k]]);
         if (development < 4) add16(sum, -15 * p.wing_pawns);
     } else {
         add16(sum, p.ranks);
@@ -315,8 +241,15 @@ int16_t structure_sum(const PawnStructure& p, int development) {
             if (q.defended_or_covered) add16(sum, 4 * r);
         }
     }
-    add16(pawn_count, live.pawns[c]);
+    add16(pawn_count, pawns.count);
     return sum;
+}
+
+// live_pass_pawns(side) are the pawns of the side's pass that the last
+// count gathered.
+inline PassPawns live_pass_pawns(int side) {
+    const int c = side > 0 ? 0 : 1;
+    return PassPawns{live.pawn_squares[c], live.pawns[c]};
 }
 
 // pawn_entry() is the kept structure of the pawns of the last count,
@@ -331,23 +264,34 @@ const PawnEntry& pawn_entry() {
         e.white = white;
         e.black = black;
         e.filled = true;
-        pawn_structure<WHITE>(e.of[0]);
-        pawn_structure<BLACK>(e.of[1]);
+        pawn_structure<WHITE>(e.of[0], live_pass_pawns(WHITE));
+        pawn_structure<BLACK>(e.of[1], live_pass_pawns(BLACK));
     }
     return e;
 }
 
-// live_pawns_sum<side>(development) is the same pass over the pawns the
-// last count gathered (the sum of 16-bit terms does not depend on their
-// order).
+// pass_sum<side>(pawns, development) is the pass of the side's pawns from
+// a structure made for it alone.
 template <int side>
-int16_t live_pawns_sum(int development) {
-    const int c = side > 0 ? 0 : 1;
-    const int non_pawn = non_pawn_material[ply];
-    int16_t sum = 0;
-    for (int k = 0; k < live.pawns[c]; ++k) add16(sum, pawn_value<side>(live.pawn_squares[c][k], development, non_pawn));
-    add16(pawn_count, live.pawns[c]);
-    return sum;
+int16_t pass_sum(PassPawns pawns, int development) {
+    PawnStructure p;
+    pawn_structure<side>(p, pawns);
+    return structure_sum<side>(p, pawns, development);
+}
+
+// evaluate_pawns<side>(development) is the pawn pass of one colour over the
+// live pawns of its list's pawn slots 8..15, counted positive for that
+// colour.
+template <int side>
+int16_t evaluate_pawns(int development) {
+    const PieceEntry* list = pieces_of(side);
+    int16_t squares[8];
+    int count = 0;
+    for (int slot = 8; slot < PIECE_SLOTS; ++slot) {
+        const PieceEntry& entry = list[slot];
+        if (entry.square != NO_SQUARE && entry.code == PAWN * side) squares[count++] = entry.square;
+    }
+    return pass_sum<side>(PassPawns{squares, count}, development);
 }
 
 // development_of(side) is 6 after half-move 30; before it, the castled flag
@@ -608,11 +552,11 @@ int16_t evaluate_position(int16_t alpha, int16_t beta, int16_t side) {
     // slot (a pawn in another slot is counted but takes no part in the pass).
     if (live.all_pawns_in_pawn_slots) {
         const PawnEntry& pawns = pawn_entry();
-        add16(sum, structure_sum<WHITE>(pawns.of[0], white_development));
-        add16(sum, -structure_sum<BLACK>(pawns.of[1], black_development));
+        add16(sum, structure_sum<WHITE>(pawns.of[0], live_pass_pawns(WHITE), white_development));
+        add16(sum, -structure_sum<BLACK>(pawns.of[1], live_pass_pawns(BLACK), black_development));
     } else {
-        add16(sum, live_pawns_sum<WHITE>(white_development));
-        add16(sum, -live_pawns_sum<BLACK>(black_development));
+        add16(sum, pass_sum<WHITE>(live_pass_pawns(WHITE), white_development));
+        add16(sum, -pass_sum<BLACK>(live_pass_pawns(BLACK), black_development));
     }
 
     // Step 6. The pieces: entries 0..7 of each list, or all 16 when a pawn
