@@ -9,6 +9,8 @@
 # silent, in a fresh Wine prefix, with its uninstaller.
 #
 # Usage: test_windows.sh BUILD_WINDOWS
+# The window's picture goes to $TARNOLIS_SCREENSHOT_DIR/windows_window.png
+# when that is set.
 set -u
 
 build=$(readlink -f "$1")
@@ -220,17 +222,24 @@ if start_xvfb "$work" 1600x1200x24 -noreset; then
     else
         # Without a window manager the client area's place on the screen is
         # Wine's own; it is read from X, not assumed.
-        sleep 2
-        geometry=$(xwininfo -id "$window_id")
-        x=$(sed -n 's/.*Absolute upper-left X: *\([0-9-]*\).*/\1/p' <<<"$geometry")
-        y=$(sed -n 's/.*Absolute upper-left Y: *\([0-9-]*\).*/\1/p' <<<"$geometry")
-        w=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$geometry")
-        h=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$geometry")
-        import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/window.png" 2>/dev/null
         # The window's outer size holds the frame Wine draws itself: the
-        # client area is found as the 640x480 part that matches.
-        best=$(compare -metric AE -subimage-search "$work/window.png" "$work/headless/first.png" \
-               null: 2>&1 | awk '{print $1}')
+        # client area is found as the 640x480 part that matches. A machine
+        # under load may take a while to draw: the picture is taken again
+        # until it matches, for up to 20 s.
+        best=""
+        for _ in $(seq 20); do
+            sleep 1
+            geometry=$(xwininfo -id "$window_id")
+            x=$(sed -n 's/.*Absolute upper-left X: *\([0-9-]*\).*/\1/p' <<<"$geometry")
+            y=$(sed -n 's/.*Absolute upper-left Y: *\([0-9-]*\).*/\1/p' <<<"$geometry")
+            w=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$geometry")
+            h=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$geometry")
+            import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/window.png" 2>/dev/null
+            best=$(compare -metric AE -subimage-search "$work/window.png" "$work/headless/first.png" \
+                   null: 2>&1 | awk '{print $1}')
+            [ "$best" = "0" ] && break
+        done
+        [ -n "${TARNOLIS_SCREENSHOT_DIR:-}" ] && cp "$work/window.png" "$TARNOLIS_SCREENSHOT_DIR/windows_window.png"
         if [ "$best" = "0" ]; then
             pass "the window shows the headless program's first picture, pixel for pixel"
         else
@@ -240,7 +249,7 @@ if start_xvfb "$work" 1600x1200x24 -noreset; then
         xdotool type --delay 80 "e2e4"
         xdotool key Return
         answered=""
-        for _ in $(seq 100); do
+        for _ in $(seq 300); do
             count=$(od -An -td2 -j0 -N2 "$work/window/aktuagam.tnl" 2>/dev/null | tr -d ' ')
             [ "${count:-0}" -ge 2 ] && { answered=yes; break; }
             sleep 0.2
@@ -259,10 +268,11 @@ if start_xvfb "$work" 1600x1200x24 -noreset; then
             fail "the waiting window took ${before:+$((after - before))} of 300 CPU ticks in 3 s"
         fi
         # Alt+Enter: the whole screen, and back.
-        xdotool key alt+Return; sleep 1
-        full=$(xwininfo -id "$window_id" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')
-        xdotool key alt+Return; sleep 1
-        back=$(xwininfo -id "$window_id" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')
+        width() { xwininfo -id "$window_id" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p'; }
+        xdotool key alt+Return
+        for _ in $(seq 25); do full=$(width); [ "$full" = 1600 ] && break; sleep 0.2; done
+        xdotool key alt+Return
+        for _ in $(seq 25); do back=$(width); [ "$back" = "$w" ] && break; sleep 0.2; done
         [ "$full" = 1600 ] && [ "$back" = "$w" ] && pass "Alt+Enter fills the screen and gives the window back" ||
             fail "Alt+Enter: width $full on the whole screen (1600 wanted), then $back ($w wanted)"
         xdotool key ctrl+x 2>/dev/null
