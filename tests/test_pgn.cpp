@@ -327,6 +327,23 @@ TEST_F(StoredGameTest, DamagedFilesAreNamedAndTheGameReadAsFarAsItGoes) {
         EXPECT_EQ(game_run.status, 0) << c.what;
         EXPECT_EQ(game_run.err, "tarnolis: " + text + ", and a copy is kept as aktuagam.tnl.damaged\n") << c.what;
     }
+
+    // A game record of one byte, not one whole record: the game it holds
+    // is empty, and that is said as the game says it.
+    write_game(game);
+    write_file(GAME_FILE, encode_records(game.record, 1).substr(0, 1));
+    std::filesystem::remove("aktuagam.tnl.damaged");
+    const std::string one_byte =
+        "aktuagam.tnl is damaged (it holds 1 byte, less than one record); the game keeps the first 0 half-moves";
+    warnings.clear();
+    read_stored_game(stored, warnings);
+    EXPECT_EQ(warnings, std::vector<std::string>{one_byte});
+    EXPECT_TRUE(stored.sans.empty());
+    for (const char* command : {"pgn", "fen"}) {
+        const RunResult run = run_tarnolis({.args = {command}});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.err, "tarnolis: " + one_byte + "\n") << command;
+    }
 }
 
 }  // namespace

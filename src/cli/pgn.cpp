@@ -32,14 +32,16 @@ constexpr int LINE_WIDTH = 80;  // the longest line of PGN movetext
 
 // ---- functions ----
 
-// read_records(name, most, records, reason) reads up to most 2-byte records
+// read_records(name, most, records, reason, size) reads up to most 2-byte records
 // of a data file as its game reads them (the contents a committed
 // replacement gives it, never through a link): 1 when read, 0 when the
-// file is missing, -1 when it cannot be read, with the reason.
-int read_records(const char* name, int most, std::vector<int16_t>& records, std::string& reason) {
+// file is missing, -1 when it cannot be read, with the reason; size is
+// the number of bytes read.
+int read_records(const char* name, int most, std::vector<int16_t>& records, std::string& reason, size_t& size) {
     records.clear();
     std::string bytes;
     const int found = record_file::read_file(committed_file(name), 2 * static_cast<size_t>(most), bytes, reason);
+    size = bytes.size();
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         records.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     return found;
@@ -56,7 +58,8 @@ bool load_start_position(const char* name, std::vector<std::string>& warnings) {
     const bool set_up = std::string(name) == SET_UP_POSITION_FILE;
     std::vector<int16_t> records;
     std::string system_reason;
-    const int found = read_records(name, POSITION_RECORDS, records, system_reason);
+    size_t size = 0;
+    const int found = read_records(name, POSITION_RECORDS, records, system_reason, size);
     const bool linked = system_reason == record_file::SYMLINK_REASON;
 
     // Step 1. A missing standard position is the built-in one, as a start
@@ -127,10 +130,15 @@ void read_stored_game(StoredGame& game, std::vector<std::string>& warnings) {
     load_default_evaluation_tables();
     GameRecord stored;
     std::string reason;
-    if (read_records(GAME_FILE, MOST_GAME_RECORDS, stored.records, reason) < 0) {
+    size_t size = 0;
+    if (read_records(GAME_FILE, MOST_GAME_RECORDS, stored.records, reason, size) < 0) {
         warnings.push_back(reason == record_file::SYMLINK_REASON ? linked_text(GAME_FILE)
                                                                  : unreadable_text(GAME_FILE, reason));
         stored.records.clear();
+    } else if (size > 0 && stored.records.empty()) {
+        // Some bytes but not one record: the game starts with no moves,
+        // and says so.
+        warnings.push_back(damaged_game_text(shorter_than_a_record_reason(size), 0));
     }
 
     // Step 2. The start position the game record names; the moves of a

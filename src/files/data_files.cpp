@@ -151,8 +151,7 @@ bool restore_default_file(const char* name) {
 void note_shorter_than_a_record(const char* name) {
     const uint64_t size = file_system::look_up(name).size;
     if (size == 0) return;  // empty: nothing is lost
-    const std::string reason =
-        "it holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") + ", less than one record";
+    const std::string reason = shorter_than_a_record_reason(size);
     std::string bytes;
     if (std::strcmp(name, GAME_FILE) == 0 && record_file::read_regular_file(name, bytes))
         keep_damaged_game_bytes(reason, bytes);

@@ -107,6 +107,10 @@ std::string damaged_game_text(const std::string& reason, int kept) {
            " half-move" + (kept == 1 ? "" : "s");
 }
 
+std::string shorter_than_a_record_reason(uint64_t size) {
+    return "it holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") + ", less than one record";
+}
+
 std::string damaged_text(const char* name, const std::string& reason) {
     return std::string(name) + " is damaged (" + reason + "); the built-in contents are used instead";
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 // of which the game keeps the first kept half-moves: "aktuagam.tnl is
 // damaged (reason); the game keeps the first 3 half-moves".
 std::string damaged_game_text(const std::string& reason, int kept);
+
+// shorter_than_a_record_reason(size) is the damage of a data file of size
+// bytes, more than none but less than one record.
+std::string shorter_than_a_record_reason(uint64_t size);
 
 // keep_damaged_game_record(reason) reports the game record as damaged (on
 // standard error and in the notice), with the half-moves the game kept of
