@@ -256,6 +256,17 @@ if start_xvfb "$work" 1600x1200x24 -noreset; then
         done
         [ -n "$answered" ] && pass "a move typed in the window is played and answered" ||
             fail "the window did not play e2e4 and answer it (record count ${count:-none})"
+        # F10, which Windows sends as a system key, has the computer play
+        # the side to move (SP).
+        xdotool key F10
+        played=""
+        for _ in $(seq 300); do
+            count=$(od -An -td2 -j0 -N2 "$work/window/aktuagam.tnl" 2>/dev/null | tr -d ' ')
+            [ "${count:-0}" -ge 3 ] && { played=yes; break; }
+            sleep 0.2
+        done
+        [ -n "$played" ] && pass "F10 in the window has the computer play the side to move" ||
+            fail "F10 in the window played nothing (record count ${count:-none})"
         # Waiting for a key costs nothing: the window blocks on its
         # messages. The process's CPU time over 3 idle seconds stays far
         # below a busy loop's 3 s.
