@@ -3,10 +3,12 @@
 # it (build-windows/native): the unit tests; every key script of
 # tests/keys/ played by both, leaving the same files byte for byte (the
 # records, the printer's file and the screenshots); tarnolis uci, bench,
-# perft, load, pgn and fen; the kill points of a load; a data folder
-# named outside ASCII and --user-data in %APPDATA%; the window under Xvfb, whose first picture is
-# the headless program's and which answers a typed move; and the installer,
-# silent, in a fresh Wine prefix, with its uninstaller.
+# perft, load, pgn and fen; the kill points of a load, AN and the
+# editor's exit; a data folder named outside ASCII and --user-data in
+# %APPDATA%; the window under Xvfb, whose first picture is the headless
+# program's, which answers a typed move and F10, waits without CPU and
+# fills the screen on Alt+Enter; and the installer, silent, in a fresh Wine
+# prefix, with its uninstaller.
 #
 # Usage: test_windows.sh BUILD_WINDOWS
 # The window's picture goes to $TARNOLIS_SCREENSHOT_DIR/windows_window.png
@@ -143,28 +145,36 @@ done
 diff -r -x out.txt -x err.txt -x 'tarnolis.lock' "$work/cmd/load/linux" "$work/cmd/load/windows" >/dev/null &&
     pass "load: the same record files on both systems" || fail "load leaves other record files on Windows"
 
-# Step 5. Kill points: tarnolis load, ended by TerminateProcess before each
-# of its writes in turn, leaves the old game or the new one, as the next
-# start finds and replays it; never a mixture.
+# Step 5. Kill points: tarnolis load, a new game (AN) and leaving the
+# editor, each ended by TerminateProcess before each of its writes in
+# turn, leave the old game or the new one, as the next start finds and
+# replays it; never a mixture.
 stopped="$build/tests/stopped_program.exe"
 kills="$work/kills"
-mkdir -p "$kills/old" "$kills/new"
-printf 'r3k3/8/8/8/8/8/8/R3K2R w KQq - 0 1\n' >"$kills/a.fen"
+mkdir -p "$kills/old"
+printf '[Event "old"]\n\n1. e4 e5 2. Nf3 *\n' >"$kills/a.pgn"
 printf '[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/8/4K2R w K - 0 1"]\n\n1. Kd2 Kd7 2. Rh7+ *\n' >"$kills/b.pgn"
 printf '' >"$kills/none.keys"
-(cd "$kills/old" && win "$exe" load "$kills/a.fen" >/dev/null 2>&1)
-cp -r "$kills/old/." "$kills/new/"
-(cd "$kills/new" && TARNOLIS_STOP_AT=0 win "$stopped" load "$kills/b.pgn" >/dev/null 2>"$kills/count.err")
-load_writes=$(sed -n 's/^writes \([0-9]*\)$/\1/p' "$kills/count.err" | tail -1)
+printf '<wait>AN<Enter><wait>\n' >"$kills/new_game.keys"
+printf '<wait><F4><F10><Enter><Enter><Enter><Enter><Enter><wait>\n' >"$kills/leave_editor.keys"
+(cd "$kills/old" && win "$exe" load "$kills/a.pgn" >/dev/null 2>&1)
 (cd "$kills/old" && win "$exe" pgn >"$kills/old.pgn" 2>/dev/null)
-(cd "$kills/new" && win "$exe" pgn >"$kills/new.pgn" 2>/dev/null)
-if [ -z "$load_writes" ] || [ "$load_writes" -lt 1 ] || cmp -s "$kills/old.pgn" "$kills/new.pgn"; then
-    fail "kill points: the load made no writes to stop at ($(cat "$kills/count.err"))"
-else
-    mixed=0 olds=0 news=0 unstopped=0
-    for stop in $(seq 1 "$load_writes"); do
+# kill_points(what, arguments...): the old game's folder, the arguments run
+# whole and stopped before each write; the game the next start finds.
+kill_points() {
+    local what=$1 writes stop mixed=0 olds=0 news=0 unstopped=0
+    shift
+    rm -rf "$kills/new"; cp -r "$kills/old" "$kills/new"
+    (cd "$kills/new" && TARNOLIS_STOP_AT=0 TARNOLIS_START_TIME=36000 win "$stopped" "$@" >/dev/null 2>"$kills/count.err")
+    writes=$(sed -n 's/^writes \([0-9]*\)$/\1/p' "$kills/count.err" | tail -1)
+    (cd "$kills/new" && win "$exe" pgn >"$kills/new.pgn" 2>/dev/null)
+    if [ -z "$writes" ] || [ "$writes" -lt 1 ] || cmp -s "$kills/old.pgn" "$kills/new.pgn"; then
+        fail "kill points of $what: no writes to stop at, or no new game ($(tail -2 "$kills/count.err" | tr '\n' ' '))"
+        return
+    fi
+    for stop in $(seq 1 "$writes"); do
         rm -rf "$kills/k"; cp -r "$kills/old" "$kills/k"
-        (cd "$kills/k" && TARNOLIS_STOP_AT=$stop win "$stopped" load "$kills/b.pgn" >/dev/null 2>&1)
+        (cd "$kills/k" && TARNOLIS_STOP_AT=$stop TARNOLIS_START_TIME=36000 win "$stopped" "$@" >/dev/null 2>&1)
         [ $? = 9 ] || unstopped=$((unstopped + 1))
         (cd "$kills/k" && win "$exe" --headless --keys "$kills/none.keys" >/dev/null 2>&1
          win "$exe" pgn >"$kills/k.pgn" 2>/dev/null)
@@ -174,15 +184,18 @@ else
             news=$((news + 1))
         else
             mixed=$((mixed + 1))
-            echo "  stopped before write $stop of $load_writes: neither game"; sed 's/^/    /' "$kills/k.pgn"
+            echo "  $what stopped before write $stop of $writes: neither game"; sed 's/^/    /' "$kills/k.pgn"
         fi
     done
     if [ "$mixed" = 0 ] && [ "$unstopped" = 0 ] && [ "$olds" -gt 0 ] && [ "$news" -gt 0 ]; then
-        pass "kill points: tarnolis load stopped before each of its $load_writes writes leaves the old game ($olds) or the new one ($news)"
+        pass "kill points: $what stopped before each of its $writes writes leaves the old game ($olds) or the new one ($news)"
     else
-        fail "kill points: of $load_writes stops $mixed left neither game, $unstopped were not stopped; old $olds, new $news"
+        fail "kill points of $what: of $writes stops $mixed left neither game, $unstopped were not stopped; old $olds, new $news"
     fi
-fi
+}
+kill_points "tarnolis load" load "$kills/b.pgn"
+kill_points "a new game (AN)" --headless --keys "$kills/new_game.keys"
+kill_points "leaving the editor" --headless --keys "$kills/leave_editor.keys"
 
 # Step 6. A data folder named with letters outside ASCII, and the user's
 # data folder in %APPDATA%.
