@@ -136,6 +136,42 @@ TEST_F(ReplaceGame, ACommittedJournalIsCarriedOutByTheNextStart) {
     EXPECT_EQ(committed_file(GAME_FILE), GAME_FILE);
 }
 
+// A running game whose new game the folder takes only in part (a step of
+// the journal refused) goes on in memory; the storage notice names the
+// file the folder refused and the system's reason, as for any refused
+// write, and the journal is kept for the next start.
+TEST_F(ReplaceGame, AStepRefusedInARunningGameIsNoticedWithItsFileAndReason) {
+    struct Case {
+        int refused_write;  // the first write refused: 5 is the first rename
+        const char* reason;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {5, "lastpos.tnl cannot be replaced (Input/output error)", "Not saved: lastpos.tnl (Input/output error)"},
+        {6, "aktuagam.tnl cannot be replaced (Input/output error)", "Not saved: aktuagam.tnl (Input/output error)"},
+        {7, "tarnolis.ini cannot be written (Input/output error)", "Not saved: tarnolis.ini (Input/output error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused_write);
+        ASSERT_TRUE(record_file::open(CH_GAME, GAME_FILE, 2));
+        int writes = 0;
+        std::string reason;
+        {
+            record_file::WriteFaultScope fault(
+                [&writes, &c](const std::string&, int) { return ++writes >= c.refused_write ? EIO : 0; });
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(replace_game(new_game(), reason), Replacement::unfinished);
+            testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(storage_notice(80), c.notice);
+        EXPECT_EQ(access(JOURNAL_FILE, F_OK), 0) << "the journal stays";
+        record_file::close_all();
+        forget_storage_faults();
+        ASSERT_TRUE(finish_replaced_game(reason)) << reason;
+    }
+}
+
 // What stands under the journal's name and is not a whole journal of the
 // program is removed; the stored game and the files the journal names
 // stay as they are (a rename to a file outside the folder is never made).

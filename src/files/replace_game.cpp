@@ -55,6 +55,16 @@ struct Journal {
     int16_t black_clock = 0;
 };
 
+// A step of the journal that could not be done: the file it failed on,
+// what could not be done to it and the system's reason.
+struct StepFault {
+    std::string file;
+    std::string deed;  // "replaced", "written", "removed"
+    std::string why;   // the system's reason
+
+    std::string text() const { return file + " cannot be " + deed + (why.empty() ? "" : " (" + why + ")"); }
+};
+
 // ---- functions ----
 
 // encode(record.records) is the bytes of the records, low byte first.
@@ -142,11 +152,11 @@ bool exists(const std::string& name) {
     return file_system::look_up(name).kind == file_system::Kind::regular;
 }
 
-// write_clocks(journal, reason) writes the clocks through the settings
+// write_clocks(journal, fault) writes the clocks through the settings
 // channel, or through the settings file opened for them when the channel
-// is closed, and puts them on the disk; false with the reason when the
+// is closed, and puts them on the disk; false with the fault when the
 // settings file refuses them.
-bool write_clocks(const Journal& journal, std::string& reason) {
+bool write_clocks(const Journal& journal, StepFault& fault) {
     const bool was_open = record_file::is_open(CH_SETTINGS);
     if (!was_open) {
         restore_default_file(SETTINGS_FILE);  // never records 8 and 9 alone in a new file
@@ -155,19 +165,19 @@ bool write_clocks(const Journal& journal, std::string& reason) {
     const bool written = record_file::write_int(CH_SETTINGS, SET_WHITE_CLOCK, journal.white_clock) &&
                          record_file::write_int(CH_SETTINGS, SET_BLACK_CLOCK, journal.black_clock) &&
                          record_file::sync(CH_SETTINGS);
-    if (!written) reason = std::string(SETTINGS_FILE) + " cannot be written (" + record_file::error(CH_SETTINGS) + ")";
+    if (!written) fault = StepFault{SETTINGS_FILE, "written", record_file::error(CH_SETTINGS)};
     if (!was_open) record_file::close(CH_SETTINGS);
     return written;
 }
 
-// rename_new_files(journal, reason) gives the new files their names; one
+// rename_new_files(journal, fault) gives the new files their names; one
 // whose new file is gone was given its name already.
-bool rename_new_files(const Journal& journal, std::string& reason) {
+bool rename_new_files(const Journal& journal, StepFault& fault) {
     for (const Rename& rename : journal.renames) {
         if (!exists(rename.from)) continue;
         std::string why;
         if (!record_file::rename_file(rename.from, rename.to, why)) {
-            reason = rename.to + " cannot be replaced (" + why + ")";
+            fault = StepFault{rename.to, "replaced", why};
             return false;
         }
     }
@@ -175,37 +185,38 @@ bool rename_new_files(const Journal& journal, std::string& reason) {
     return true;
 }
 
-// remove_journal(reason) ends a replacement that has been carried out.
-bool remove_journal(std::string& reason) {
+// remove_journal(fault) ends a replacement that has been carried out.
+bool remove_journal(StepFault& fault) {
     if (!record_file::remove_file(JOURNAL_FILE)) {
-        reason = std::string(JOURNAL_FILE) + " cannot be removed";
+        fault = StepFault{JOURNAL_FILE, "removed", ""};
         return false;
     }
     record_file::sync_folder();
     return true;
 }
 
-// carry_out(journal, reason) gives the new files their names, opens the
+// carry_out(journal, fault) gives the new files their names, opens the
 // game record's channel again on its new file, writes the clocks and
 // removes the journal, each step only once the one before it is done; the
 // journal stays (false, with the step that failed) until all are.
-bool carry_out(const Journal& journal, std::string& reason) {
-    if (!rename_new_files(journal, reason)) return false;
+bool carry_out(const Journal& journal, StepFault& fault) {
+    if (!rename_new_files(journal, fault)) return false;
     reopen_game_record();
-    return write_clocks(journal, reason) && remove_journal(reason);
+    return write_clocks(journal, fault) && remove_journal(fault);
 }
 
-// keep_game_in_memory(game, record, journal, reason) lets a running game go on
-// with the new game in memory when the folder did not take it: the game
-// record's channel holds it without writing, the clocks are held, and the
-// storage notice names the file.
+// keep_game_in_memory(game, record, journal, file, why) lets a running game
+// go on with the new game in memory when the folder did not take it: the
+// game record's channel holds it without writing, the clocks are held, and
+// the storage notice names the file the folder refused, with the system's
+// reason.
 void keep_game_in_memory(const NewGame& game, const GameRecord& record, const Journal& journal,
-                         const std::string& reason) {
+                         const std::string& file, const std::string& why) {
     if (!record_file::is_open(CH_GAME)) return;
     held_position = game.from_set_up ? game.position : std::vector<int16_t>{};
-    record_file::keep_in_memory(CH_GAME, encode(record.records), reason);
+    record_file::keep_in_memory(CH_GAME, encode(record.records), why);
     hold_clocks(journal.white_clock, journal.black_clock);
-    note_unwritable_file(GAME_FILE, reason);
+    note_unwritable_file(file, why);
 }
 
 // left_over_targets() is every name a temporary file of the program can be
@@ -234,7 +245,7 @@ Replacement replace_game(const NewGame& game, std::string& reason) {
     auto refuse = [&](const std::string& made) {
         for (const Rename& rename : journal.renames) record_file::remove_file(rename.from);
         if (!made.empty()) record_file::remove_file(made);
-        keep_game_in_memory(game, record, journal, reason);
+        keep_game_in_memory(game, record, journal, GAME_FILE, reason);
         return Replacement::refused;
     };
 
@@ -287,11 +298,13 @@ Replacement replace_game(const NewGame& game, std::string& reason) {
 
     // Step 5. What the journal names; a step that cannot be done leaves the
     // journal for the next start, and the running game goes on in memory.
-    if (carry_out(journal, reason)) {
+    StepFault fault;
+    if (carry_out(journal, fault)) {
         held_position.clear();
         return Replacement::done;
     }
-    keep_game_in_memory(game, record, journal, reason);
+    reason = fault.text();
+    keep_game_in_memory(game, record, journal, fault.file, fault.why.empty() ? "cannot be " + fault.deed : fault.why);
     return Replacement::unfinished;
 }
 
@@ -303,7 +316,11 @@ bool finish_replaced_game(std::string& reason) {
     Journal journal;
     bool found = false;
     if (read_journal(journal, found)) {
-        if (!carry_out(journal, reason)) return false;
+        StepFault fault;
+        if (!carry_out(journal, fault)) {
+            reason = fault.text();
+            return false;
+        }
     } else if (found) {
         std::fprintf(stderr, "tarnolis: %s is not a whole game replacement; it is removed and the stored game kept\n",
                      JOURNAL_FILE);
