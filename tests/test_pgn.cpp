@@ -304,6 +304,7 @@ TEST_F(StoredGameTest, DamagedFilesAreNamedAndTheGameReadAsFarAsItGoes) {
          "its count of 6 half-moves runs past its 10 records", 2},
         {"cut short after the third move", -1, 0, 3 * 3 + 2,
          "its count of 6 half-moves runs past its 11 records", 3},
+        {"cut short to its count", -1, 0, 1, "its count of 6 half-moves runs past its 1 record", 0},
         {"a negative count", 0, -24659, 20, "its count of half-moves is -24659", 0},
     };
     write_file("keys", "");

@@ -282,7 +282,7 @@ bool book_records_valid(std::string& reason) {
         const int count = record_file::read_int(CH_BOOK, place.node);
         if (count < 0 || place.node + 3 * count > last) {
             reason = "the node at record " + std::to_string(place.node) + " runs past its " + std::to_string(last) +
-                     " records";
+                     (last == 1 ? " record" : " records");
             return false;
         }
         if (place.next_move == count) {

@@ -131,8 +131,8 @@ bool game_record_count_valid(int count, int records, std::string& reason) {
         return false;
     }
     if (count > 0 && records_for(count) > records) {
-        reason = "its count of " + std::to_string(count) + " half-moves runs past its " + std::to_string(records) +
-                 " records";
+        reason = "its count of " + std::to_string(count) + (count == 1 ? " half-move" : " half-moves") +
+                 " runs past its " + std::to_string(records) + (records == 1 ? " record" : " records");
         return false;
     }
     return true;
