@@ -194,6 +194,17 @@ bool finish_stored_game(const char* who, bool window) {
     return false;
 }
 
+// written(status) is the status of a command whose answer went to
+// standard output: the output is put out whole, and when the system
+// refuses it (a full disk, say) the command fails with the reason, for an
+// answer cut short is no answer.
+int written(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error_number = errno;
+    std::fprintf(stderr, "tarnolis: cannot write the output: %s\n", file_system::reason_of(error_number).c_str());
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int raw_argc, char** raw_argv) {
@@ -212,11 +223,11 @@ int main(int raw_argc, char** raw_argv) {
 
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(USAGE, stdout);
-        return 0;
+        return written(0);
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::printf("tarnolis %s\n%s", VERSION, LICENCE);
-        return 0;
+        return written(0);
     }
     if (argc >= 2 && std::string(argv[1]) == "perft") {
         if (argc < 3) return usage("perft needs a DEPTH");
@@ -226,10 +237,10 @@ int main(int raw_argc, char** raw_argv) {
             if (!fen.empty()) fen += ' ';
             fen += argv[i];
         }
-        return run_perft_command(argv[2], argc >= 4 ? fen : START_FEN);
+        return written(run_perft_command(argv[2], argc >= 4 ? fen : START_FEN));
     }
-    if (argc >= 2 && std::string(argv[1]) == "pgn") return argc > 2 ? extra("pgn", argv[2]) : run_pgn_command();
-    if (argc >= 2 && std::string(argv[1]) == "fen") return argc > 2 ? extra("fen", argv[2]) : run_fen_command();
+    if (argc >= 2 && std::string(argv[1]) == "pgn") return argc > 2 ? extra("pgn", argv[2]) : written(run_pgn_command());
+    if (argc >= 2 && std::string(argv[1]) == "fen") return argc > 2 ? extra("fen", argv[2]) : written(run_fen_command());
     if (argc >= 2 && std::string(argv[1]) == "load") {
         std::string path, number_text = "1";
         bool numbered = false;  // --game was given
@@ -258,11 +269,11 @@ int main(int raw_argc, char** raw_argv) {
     }
     if (argc >= 2 && std::string(argv[1]) == "search") {
         if (argc < 3) return usage("search needs a DEPTH");
-        return run_search_command(std::vector<std::string>(argv + 2, argv + argc));
+        return written(run_search_command(std::vector<std::string>(argv + 2, argv + argc)));
     }
     if (argc >= 2 && std::string(argv[1]) == "bench") {
         if (argc > 3) return extra("bench", argv[3]);
-        return run_bench_command(argc == 3 ? argv[2] : "");
+        return written(run_bench_command(argc == 3 ? argv[2] : ""));
     }
     if (argc >= 2 && std::string(argv[1]) == "uci") {
         if (argc > 2) return extra("uci", argv[2]);

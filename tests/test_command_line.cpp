@@ -47,6 +47,17 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(out(), "");
 }
 
+// An answer that the system refuses to take (standard output on a full
+// disk) is no answer: the command fails and says why, in place of a status
+// 0 beside an empty or cut file.
+TEST_F(CommandLine, AnAnswerThatCannotBeWrittenFailsTheCommand) {
+    for (const char* command : {"--help", "--version", "pgn", "fen", "perft 2", "search 1", "bench 1"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run_command(tarnolis_binary() + " " + command + " >/dev/full 2>err"), 1);
+        EXPECT_EQ(read_file("err"), "tarnolis: cannot write the output: No space left on device\n");
+    }
+}
+
 TEST_F(CommandLine, AWrongCommandLineIsNamedBeforeTheUsagePage) {
     const struct {
         const char* arguments;
