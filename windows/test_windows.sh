@@ -299,6 +299,33 @@ if start_xvfb "$work" 1600x1200x24 -noreset; then
         for _ in $(seq 25); do back=$(width); [ "$back" = "$w" ] && break; sleep 0.2; done
         [ "$full" = 1600 ] && [ "$back" = "$w" ] && pass "Alt+Enter fills the screen and gives the window back" ||
             fail "Alt+Enter: width $full on the whole screen (1600 wanted), then $back ($w wanted)"
+        # A second program in the same folder says in a message box that the
+        # folder is in use, and ends with status 1 once it is answered.
+        (cd "$work/window" && exec "$wine" "$exe" >"$work/second.out" 2>"$work/second.err") &
+        second_pid=$!
+        box=""
+        for _ in $(seq 150); do
+            box=$(xdotool search --name '^tarnolis$' 2>/dev/null | grep -vx "$window_id" | head -n1)
+            [ -n "$box" ] && break
+            kill -0 "$second_pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        if [ -n "$box" ]; then
+            sleep 1
+            xdotool windowfocus "$box" 2>/dev/null; xdotool key --window "$box" Return 2>/dev/null
+            xdotool key Return 2>/dev/null
+        fi
+        for _ in $(seq 50); do kill -0 "$second_pid" 2>/dev/null || break; sleep 0.2; done
+        if kill -0 "$second_pid" 2>/dev/null; then
+            kill "$second_pid" 2>/dev/null
+            fail "the second program's message box did not end it"
+        else
+            wait "$second_pid"; second_status=$?
+            [ -n "$box" ] && [ "$second_status" = 1 ] && grep -q "Another tarnolis" "$work/second.err" &&
+                pass "a second program in the folder says so in a message box and ends with status 1" ||
+                fail "the second program: box ${box:-none}, status $second_status, $(tr '\n' ' ' <"$work/second.err")"
+        fi
+        xdotool windowfocus "$window_id" 2>/dev/null
         xdotool key ctrl+x 2>/dev/null
         for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.2; done
         if kill -0 "$program_pid" 2>/dev/null; then fail "the window did not close on Ctrl+X"; fi
