@@ -253,6 +253,18 @@ TEST_F(StoredGameTest, TheGameIsReadWithoutWritingAnyFile) {
               "[Result \"*\"]\n\n*\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 
+    // An empty standard position is the built-in one without a word, as the
+    // game's start writes it, and is left as it is.
+    write_file("zaklpos.tnl", "");
+    for (const char* command : {"pgn", "fen"}) {
+        const RunResult run = run_tarnolis({.args = {command}});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.err, "") << command;
+    }
+    EXPECT_EQ(output_of({"fen"}), std::string(START_FEN) + "\n");
+    EXPECT_EQ(read_file("zaklpos.tnl"), "");
+    std::filesystem::remove("zaklpos.tnl");
+
     // A set-up start with black to move: SetUp and FEN, "1..." for its first move.
     PlayedGame game = play_random_game("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", 7, 2);
     write_game(game);

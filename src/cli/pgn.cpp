@@ -49,7 +49,7 @@ int read_records(const char* name, int most, std::vector<int16_t>& records, std:
 
 // load_start_position(name, warnings) puts the position file's position on
 // the board as the game's start-up would: the built-in contents of a
-// missing standard position (a start writes them), the built-in standard
+// missing or empty standard position (a start writes them), the built-in standard
 // position for one that cannot be read or is short or damaged. A set-up
 // position is never made up: missing, unreadable or damaged, the game that
 // started from it is lost. false when the standard position had to stand
@@ -62,9 +62,9 @@ bool load_start_position(const char* name, std::vector<std::string>& warnings) {
     const int found = read_records(name, POSITION_RECORDS, records, system_reason, size);
     const bool linked = system_reason == record_file::SYMLINK_REASON;
 
-    // Step 1. A missing standard position is the built-in one, as a start
-    // of the game writes it.
-    if (found == 0 && !set_up) {
+    // Step 1. A missing or empty standard position is the built-in one, as
+    // a start of the game writes it.
+    if ((found == 0 || (found > 0 && size == 0)) && !set_up) {
         records.assign(POSITION_RECORDS, 0);
         built_in_records(name, records.data(), POSITION_RECORDS);
         position_from_records(records.data());
