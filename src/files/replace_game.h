@@ -53,7 +53,9 @@ enum class Replacement {
 // opened for them and closed again, and they are on the disk before the
 // journal goes. refused or unfinished come with the reason (the file and
 // why); a running game (its channel open) then goes on with the new game in
-// memory, its clocks held, and the storage notice names the game record.
+// memory, its clocks held, and the storage notice names the file the
+// folder refused (the game record when nothing was committed) with the
+// system's reason.
 // Call it only while the program holds the folder (the run lock).
 Replacement replace_game(const NewGame& game, std::string& reason);
 
