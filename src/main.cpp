@@ -332,7 +332,7 @@ int main(int raw_argc, char** raw_argv) {
             return 2;
         }
         if (!hold_folder("tarnolis", false) || !finish_stored_game("tarnolis", false)) return 1;
-        if (!presenter::start_headless(keys, screenshot)) return 2;
+        if (!presenter::start_headless(keys, screenshot, folder.path.empty() ? "" : folder.start_folder)) return 2;
     } else {
         if (!keys.empty() || !screenshot.empty()) {
             std::fprintf(stderr, "tarnolis: --keys and --screenshot need --headless\n");

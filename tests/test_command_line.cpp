@@ -170,13 +170,13 @@ TEST_F(CommandLine, WithoutADisplayTheProgramStopsAndNamesHeadless) {
 
 // The data folder: a start from a shell keeps the files in the current
 // folder, --dir in another, --user-data in the user's data folder (made
-// when missing); paths given with other options stay those of the folder
-// the program was started in.
+// when missing); paths given with other options, and the pictures a key
+// script asks for, stay those of the folder the program was started in.
 TEST_F(CommandLine, TheDataFilesLiveInTheFolderTheCommandLineNames) {
     ASSERT_EQ(mkdir("start", 0755), 0);
     ASSERT_EQ(mkdir("home", 0755), 0);
     ASSERT_EQ(mkdir("xdg", 0755), 0);
-    write_file("start/keys.txt", "<F8>E2E4<Enter><wait>");
+    write_file("start/keys.txt", "<F8>E2E4<Enter><wait><shot:answer.png>");
     const std::string here = dir.path();
     const std::vector<std::string> play = words("--headless --keys keys.txt --screenshot shot.png");
     struct Case {
@@ -200,6 +200,7 @@ TEST_F(CommandLine, TheDataFilesLiveInTheFolderTheCommandLineNames) {
         EXPECT_EQ(records(c.data + "/aktuagam.tnl").at(1), 2) << "the move and the answer are stored";
         EXPECT_NE(read_file(c.data + "/tarnolis.prn"), "") << "the printer file lives with the data";
         EXPECT_NE(read_file("start/shot.png"), "") << "the screenshot goes where the command line says";
+        EXPECT_NE(read_file("start/answer.png"), "") << "and so does a picture the key script asks for";
         EXPECT_EQ(read_file("start/aktuagam.tnl"), "") << "nothing is written in the start folder";
         EXPECT_EQ(read_file("start/tarnolis.ini"), "");
         args = c.folder;
@@ -210,6 +211,7 @@ TEST_F(CommandLine, TheDataFilesLiveInTheFolderTheCommandLineNames) {
         std::filesystem::remove_all("xdg");
         std::filesystem::create_directory("xdg");
         std::filesystem::remove("start/shot.png");
+        std::filesystem::remove("start/answer.png");
     }
 
     // A relative printer path is taken from the current folder.

@@ -126,10 +126,11 @@ void apply_start_time() {
 
 }  // namespace
 
-// start_headless(keys_path, screenshot_path) reads and checks the key script
-// and the screenshot path, then runs the program on virtual time with the
+// start_headless(keys_path, screenshot_path, picture_folder) reads and
+// checks the key script, its pictures and the screenshot path, then runs the program on virtual time with the
 // script as its keyboard. False with a message when either is unusable.
-bool start_headless(const std::string& keys_path, const std::string& screenshot_path) {
+bool start_headless(const std::string& keys_path, const std::string& screenshot_path,
+                    const std::string& picture_folder) {
     // Step 1. Read and parse the whole script before anything starts.
     std::string text, reason;
     if (!read_script_text(keys_path, text, reason)) {
@@ -146,6 +147,10 @@ bool start_headless(const std::string& keys_path, const std::string& screenshot_
         std::fprintf(stderr, "tarnolis: cannot write the screenshot %s\n", screenshot_path.c_str());
         return false;
     }
+    for (key_script::Item& item : items)
+        if (item.kind == key_script::Item::Kind::shot && !picture_folder.empty() &&
+            !file_system::is_absolute(item.path))
+            item.path = picture_folder + file_system::SEPARATOR + item.path;
     if (!check_script_pictures(keys_path, items)) return false;
     // Step 2. Virtual time, the script as the keyboard, the screenshot at the end.
     sys_clock::use_real_time(false);
