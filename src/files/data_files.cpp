@@ -32,12 +32,6 @@ bool clocks_held = false;
 
 // ---- functions ----
 
-// record_at(file, index) decodes the 16-bit record at index 0.. of a
-// built-in file, low byte first.
-int16_t record_at(const DefaultFile& file, int index) {
-    return static_cast<int16_t>(file.bytes[2 * index] | (file.bytes[2 * index + 1] << 8));
-}
-
 // use_built_in(channel, file) lets the channel work on the built-in
 // contents in memory; the file itself is left as it is.
 void use_built_in(int channel, const DefaultFile& file) {
@@ -223,7 +217,7 @@ void complete_short_file(int channel, const char* name) {
     if (!file) return;
     const int wanted = static_cast<int>(file->size / 2);
     for (int record = found + 1; record <= wanted; ++record)
-        record_file::write_int(channel, record, record_at(*file, record - 1));
+        record_file::write_int(channel, record, default_record(*file, record - 1));
 }
 
 // write_missing_data_files() gives every data file that is missing (or
@@ -236,21 +230,6 @@ void write_missing_data_files() {
         if (set_up && std::strcmp(default_files[i].name, SET_UP_POSITION_FILE) == 0) continue;
         restore_default_file(default_files[i].name);
     }
-}
-
-// built_in_records(name, records, count) decodes the first count records
-// of the built-in file.
-bool built_in_records(const char* name, int16_t* records, int count) {
-    const DefaultFile* file = find_default_file(name);
-    if (!file || file->size < static_cast<size_t>(2 * count)) return false;
-    for (int i = 0; i < count; ++i) records[i] = record_at(*file, i);
-    return true;
-}
-
-int16_t built_in_record(const char* name, int record) {
-    const DefaultFile* file = find_default_file(name);
-    if (!file || record < 1 || file->size < static_cast<size_t>(2 * record)) return 0;
-    return record_at(*file, record - 1);
 }
 
 // message_file_name(language) names the message file of a language: 0
@@ -299,7 +278,7 @@ void open_data_files() {
     open_message_file(language);
 
     // Step 3. The files that stay open for the whole run.
-    open_game_record();
+    open_data_file(CH_GAME, GAME_FILE, 2);
     open_table_file(CH_LEVELS, LEVEL_FILE);
     check_level_table();
     open_table_file(CH_COORDINATES, COORDINATE_FILE);

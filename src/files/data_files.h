@@ -7,17 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "files/built_in_records.h"
+#include "files/channels.h"
 #include "files/data_formats.h"
-
-// Channels of the data files.
-constexpr int CH_EVALUATION = 1;  // oceneni.tnl at start-up; the position files later
-constexpr int CH_POSITION = 1;
-constexpr int CH_MESSAGES = 2;    // vyst-cze.dat, vyst-ger.dat or vyst-eng.dat (24-byte records)
-constexpr int CH_GAME = 3;        // aktuagam.tnl
-constexpr int CH_SETTINGS = 4;    // tarnolis.ini
-constexpr int CH_LEVELS = 5;      // level.dat
-constexpr int CH_COORDINATES = 6; // sour-xy.dat
-constexpr int CH_BOOK = 7;        // tarnolis.teo
 
 // The language used when the settings name none of the three.
 constexpr int16_t FALLBACK_LANGUAGE = 2;  // English
@@ -63,14 +55,6 @@ bool open_data_file(int channel, const char* name, int record_length);
 // write_missing_data_files() writes every data file that is missing from
 // the current directory with its default contents.
 void write_missing_data_files();
-
-// built_in_records(name, records, count) fills records with the first count
-// records of the built-in file; false when it is missing or short.
-bool built_in_records(const char* name, int16_t* records, int count);
-
-// built_in_record(name, record) is record 1.. of a built-in file (0 when
-// there is none).
-int16_t built_in_record(const char* name, int record);
 
 // The message file names by language: 0 Czech, 1 German, 2 English.
 const char* message_file_name(int language);

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "files/data_files.h"
+#include "files/channels.h"
+#include "files/data_formats.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -56,8 +57,6 @@ void GameRecord::make_room(int count) {
 }
 
 // ---- on the channel ----
-
-void open_game_record() { open_data_file(CH_GAME, GAME_FILE, 2); }
 
 void reopen_game_record() {
     if (record_file::is_open(CH_GAME)) record_file::open(CH_GAME, GAME_FILE, 2);

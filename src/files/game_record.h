@@ -51,11 +51,9 @@ struct GameRecord {
 
 // ---- the game record's channel ----
 
-// open_game_record() opens aktuagam.tnl on its channel as a data file
-// (restored when missing, the built-in contents in memory when it cannot
-// be read); reopen_game_record() opens the channel again on the file, when
-// it is open, after the file was replaced.
-void open_game_record();
+// reopen_game_record() opens the channel again on the file, when it is
+// open, after the file was replaced (the data files open it at start-up,
+// with the built-in contents in memory when it cannot be read).
 void reopen_game_record();
 
 // read_stored_move(k) is half-move k of the game record.

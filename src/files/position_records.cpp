@@ -2,7 +2,8 @@
 // evaluation file.
 #include "files/position_records.h"
 
-#include "files/data_files.h"
+#include "files/built_in_records.h"
+#include "files/data_formats.h"
 #include "state/game_state.h"
 
 // position_from_records(records): the list entries are stored as code,

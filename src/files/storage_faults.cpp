@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/data_files.h"
+#include "files/data_formats.h"
 #include "files/game_record.h"
 #include "platform/file_system.h"
 #include "platform/record_file.h"
