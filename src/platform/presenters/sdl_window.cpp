@@ -36,6 +36,7 @@
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/presenters/window.h"
+#include "platform/presenters/window_pace.h"
 
 namespace presenter {
 
@@ -46,13 +47,6 @@ static_assert(console::WIDTH == keyboard::CLICK_WIDTH && console::HEIGHT == keyb
 
 namespace {
 
-constexpr Uint64 FRAME_MS = 16;          // at most about 60 pictures a second
-constexpr int BUSY_POLLS = 32;           // empty polls in a row, each right after the last, that mean a busy wait
-constexpr double BUSY_GAP_US = 5;        // at most this long between two polls of a busy wait
-constexpr int BUSY_REST_MS = 5;          // the rest a busy wait gets
-constexpr int AUDIO_RATE = 44100;
-constexpr double LONGEST_TONE = 10.0;    // seconds of sound queued at most
-constexpr Sint16 TONE_AMPLITUDE = 6000;
 
 // ---- variables ----
 
@@ -70,7 +64,7 @@ int picture_scale = 0;         // its scale, 0 before the first picture on a sur
 Uint64 last_present = 0;       // SDL ticks of the last picture shown or found unchanged
 Uint64 last_pump = 0;          // SDL ticks of the last look at the events
 bool picture_stale = true;     // the window needs a picture soon (start, exposure, resize)
-int busy_polls = 0;            // empty polls in the current busy streak
+BusyPolls busy_polls;          // the current streak of empty polls
 Uint64 refresh_entered = 0;    // performance counter when the last refresh began
 Uint64 idle_left = 0;          // performance counter when the last empty poll ended
 SDL_AudioDeviceID audio = 0;   // the open audio device, 0 when none
@@ -417,15 +411,8 @@ void window_wait_events(int milliseconds) {
 void window_idle_poll() {
     const double ticks_per_us = static_cast<double>(SDL_GetPerformanceFrequency()) / 1e6;
     const double gap_us = static_cast<double>(refresh_entered - idle_left) / ticks_per_us;
-    if (idle_left != 0 && refresh_entered >= idle_left && gap_us <= BUSY_GAP_US) {
-        ++busy_polls;
-    } else {
-        busy_polls = 0;
-    }
-    if (busy_polls >= BUSY_POLLS) {
-        busy_polls = 0;
+    if (busy_polls.poll_is_busy(idle_left != 0 && refresh_entered >= idle_left, gap_us))
         window_wait_events(BUSY_REST_MS);
-    }
     idle_left = SDL_GetPerformanceCounter();
 }
 
@@ -487,15 +474,9 @@ void close_audio() {
 void window_play_tone(double frequency, double seconds) {
     // Step 1. Queue the samples of the wave.
     if (seconds > 0 && open_audio() && frequency >= 20 && frequency <= 20000) {
-        const auto count = static_cast<size_t>(std::min(seconds, LONGEST_TONE) * AUDIO_RATE);
-        std::vector<Sint16> samples(count);
-        const double half_period = AUDIO_RATE / (2.0 * frequency);
-        for (size_t i = 0; i < count; ++i)
-            samples[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0)
-                             ? TONE_AMPLITUDE
-                             : static_cast<Sint16>(-TONE_AMPLITUDE);
+        const std::vector<int16_t> samples = square_wave(frequency, seconds);
         SDL_ClearQueuedAudio(audio);
-        SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
+        SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
         SDL_PauseAudioDevice(audio, 0);
     }
     // Step 2. Let the time of the tone pass, then let the device go.

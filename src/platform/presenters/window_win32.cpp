@@ -22,6 +22,7 @@
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/presenters/window.h"
+#include "platform/presenters/window_pace.h"
 
 namespace presenter {
 
@@ -32,13 +33,6 @@ static_assert(console::WIDTH == keyboard::CLICK_WIDTH && console::HEIGHT == keyb
 
 namespace {
 
-constexpr DWORD FRAME_MS = 16;           // at most about 60 pictures a second
-constexpr int BUSY_POLLS = 32;           // empty polls in a row, each right after the last, that mean a busy wait
-constexpr double BUSY_GAP_US = 5;        // at most this long between two polls of a busy wait
-constexpr int BUSY_REST_MS = 5;          // the rest a busy wait gets
-constexpr int AUDIO_RATE = 44100;
-constexpr double LONGEST_TONE = 10.0;    // seconds of sound at most
-constexpr short TONE_AMPLITUDE = 6000;
 constexpr const wchar_t* WINDOW_CLASS = L"tarnolis";
 
 // ---- types ----
@@ -61,7 +55,7 @@ DWORD last_pump = 0;           // tick count of the last look at the messages
 bool picture_stale = true;     // the window needs a picture soon (start, exposure, resize)
 bool full_screen = false;
 WINDOWPLACEMENT placement{};  // the window's place before full screen
-int busy_polls = 0;            // empty polls in the current busy streak
+BusyPolls busy_polls;          // the current streak of empty polls
 LARGE_INTEGER refresh_entered{};  // when the last refresh began
 LARGE_INTEGER idle_left{};     // when the last empty poll ended
 LARGE_INTEGER counter_rate{};  // performance counter ticks a second
@@ -327,15 +321,8 @@ void window_wait_events(int milliseconds) {
 void window_idle_poll() {
     const double ticks_per_us = static_cast<double>(counter_rate.QuadPart) / 1e6;
     const double gap_us = static_cast<double>(refresh_entered.QuadPart - idle_left.QuadPart) / ticks_per_us;
-    if (idle_left.QuadPart != 0 && refresh_entered.QuadPart >= idle_left.QuadPart && gap_us <= BUSY_GAP_US) {
-        ++busy_polls;
-    } else {
-        busy_polls = 0;
-    }
-    if (busy_polls >= BUSY_POLLS) {
-        busy_polls = 0;
+    if (busy_polls.poll_is_busy(idle_left.QuadPart != 0 && refresh_entered.QuadPart >= idle_left.QuadPart, gap_us))
         window_wait_events(BUSY_REST_MS);
-    }
     QueryPerformanceCounter(&idle_left);
 }
 
@@ -347,15 +334,9 @@ void window_play_tone(double frequency, double seconds) {
     // Step 1. The samples of the wave, handed to the device.
     HWAVEOUT device = nullptr;
     WAVEHDR block{};
-    std::vector<short> samples;
+    std::vector<int16_t> samples;
     if (seconds > 0 && frequency >= 20 && frequency <= 20000) {
-        const auto count = static_cast<size_t>(std::min(seconds, LONGEST_TONE) * AUDIO_RATE);
-        samples.resize(count);
-        const double half_period = AUDIO_RATE / (2.0 * frequency);
-        for (size_t i = 0; i < count; ++i)
-            samples[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0)
-                             ? TONE_AMPLITUDE
-                             : static_cast<short>(-TONE_AMPLITUDE);
+        samples = square_wave(frequency, seconds);
         WAVEFORMATEX format{};
         format.wFormatTag = WAVE_FORMAT_PCM;
         format.nChannels = 1;
@@ -366,7 +347,7 @@ void window_play_tone(double frequency, double seconds) {
         if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) device = nullptr;
         if (device) {
             block.lpData = reinterpret_cast<LPSTR>(samples.data());
-            block.dwBufferLength = static_cast<DWORD>(count * sizeof(short));
+            block.dwBufferLength = static_cast<DWORD>(samples.size() * sizeof(int16_t));
             if (waveOutPrepareHeader(device, &block, sizeof block) != MMSYSERR_NOERROR ||
                 waveOutWrite(device, &block, sizeof block) != MMSYSERR_NOERROR) {
                 waveOutClose(device);
