@@ -3,15 +3,14 @@
 // phone answers every question the program asks.
 'use strict';
 
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 
 const { execFileSync } = require('node:child_process');
 
-const { SITE, PROGRAM, sleep, serve, launch, consoleErrors, open, watch, settled, waitForStored, storedSetting,
+const { siteAndBrowser, PROGRAM, sleep, consoleErrors, open, watch, settled, waitForStored, storedSetting,
         typeLine } = require('./support.js');
 
 // typeKeys(page, text) types the text and Enter wherever the focus is.
@@ -21,28 +20,13 @@ async function typeKeys(page, text) {
 }
 
 describe('the page around the program', () => {
-  let server;
-  let browser;
-  let url;
-  let folder;
-
-  before(async () => {
-    ({ server, url } = await serve(SITE));
-    browser = await launch();
-    folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnolis-controls-'));
-  });
-
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.close();
-    if (folder) fs.rmSync(folder, { recursive: true, force: true });
-  });
+  const site = siteAndBrowser('tarnolis-controls-');
 
   it('gives the keys to the program again after a click on any link or button', async () => {
-    const context = await browser.createBrowserContext();
-    const cdp = await browser.target().createCDPSession();
+    const context = await site.browser.createBrowserContext();
+    const cdp = await site.browser.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'deny', browserContextId: context.id });
-    const page = await open(context, url);
+    const page = await open(context, site.url);
     await settled(page);
     // MZ: the player plays both sides (mode Analysis), so every move below is the game's.
     await typeLine(page, 'MZ');
@@ -73,8 +57,8 @@ describe('the page around the program', () => {
   });
 
   it('forgives a stray click, lets a chosen piece go, and plays a dragged piece', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
     const box = await (await page.$('#screen')).boundingBox();
     // at(square) is the page's point of the square's centre.
@@ -113,12 +97,12 @@ describe('the page around the program', () => {
   });
 
   it('takes every answer from the device\'s own keyboard on a touch screen, and a finger\'s drag', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await context.newPage();
     watch(page);
     await page.emulate({ viewport: { width: 400, height: 860, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
-                         userAgent: (await browser.userAgent()) + ' Mobile' });
-    await page.goto(url, { waitUntil: 'load' });
+                         userAgent: (await site.browser.userAgent()) + ' Mobile' });
+    await page.goto(site.url, { waitUntil: 'load' });
     await settled(page);
     const field = await page.$('#keyboard');
     const box = await field.boundingBox();
@@ -138,7 +122,7 @@ describe('the page around the program', () => {
 
     // E7E8 answered with a knight, in each language's letter (English N,
     // then ^J: Czech J, then ^J: German S), in a position loaded for it.
-    const fen = path.join(folder, 'promotion.fen');
+    const fen = path.join(site.folder, 'promotion.fen');
     fs.writeFileSync(fen, 'k7/4P3/8/8/8/8/P7/K7 w - - 0 1\n');
     for (const letter of ['n', 'j', 's']) {
       const loads = await page.evaluate(() => window.tarnolis.loads);
@@ -169,10 +153,10 @@ describe('the page around the program', () => {
     await insert('5');
     await page.keyboard.press('Enter');
     await settled(page);
-    const keys = path.join(folder, 'level.keys');
+    const keys = path.join(site.folder, 'level.keys');
     fs.writeFileSync(keys, 'TI<Enter><wait>B5<Enter><wait>\n');
-    execFileSync(PROGRAM, ['--headless', '--keys', keys], { cwd: folder, stdio: 'ignore' });
-    const nativeLevel = fs.readFileSync(path.join(folder, 'tarnolis.ini')).readInt16LE(2 * (4 - 1));
+    execFileSync(PROGRAM, ['--headless', '--keys', keys], { cwd: site.folder, stdio: 'ignore' });
+    const nativeLevel = fs.readFileSync(path.join(site.folder, 'tarnolis.ini')).readInt16LE(2 * (4 - 1));
     assert.strictEqual(await storedSetting(page, 4), nativeLevel, 'the level record');
 
     // A finger drags a pawn from d2 to d4 in a new game.

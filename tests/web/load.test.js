@@ -3,13 +3,12 @@
 // refuses leaves the game as it was, with the program's reason.
 'use strict';
 
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 
-const { SITE, serve, launch, consoleErrors, open, settled, stored, waitForStored, typeLine } = require('./support.js');
+const { siteAndBrowser, consoleErrors, open, settled, stored, waitForStored, typeLine } = require('./support.js');
 
 // drop(page, name, text) drops a file with the text on the page, as a file
 // dragged there from the desktop.
@@ -33,33 +32,18 @@ async function loaded(page, start) {
 }
 
 describe('loading a game', () => {
-  let server;
-  let browser;
-  let url;
-  let folder;
-
-  before(async () => {
-    ({ server, url } = await serve(SITE));
-    browser = await launch();
-    folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnolis-load-'));
-  });
-
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.close();
-    if (folder) fs.rmSync(folder, { recursive: true, force: true });
-  });
+  const site = siteAndBrowser('tarnolis-load-');
 
   it('takes a PGN from the file picker and a FEN dropped on the page, and refuses a wrong move', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
     await typeLine(page, 'e2e4');
     await waitForStored(page, 'pgn', (text) => /1\. e4 [A-Za-z]/.test(text), 30);
     await settled(page);
 
     // A PGN from the file picker replaces the game; the game goes on from it.
-    const pgnFile = path.join(folder, 'ruy lopez.pgn');
+    const pgnFile = path.join(site.folder, 'ruy lopez.pgn');
     fs.writeFileSync(pgnFile, '[Event "casual"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n');
     await (await page.$('#load-file')).uploadFile(pgnFile);
     assert.match(await loaded(page, 0), /^ruy lopez\.pgn is the game now: the standard position and 5 half-moves\.$/);

@@ -3,46 +3,30 @@
 // native program, whose screenshot the page's first picture must equal.
 'use strict';
 
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 
-const { SITE, PROGRAM, sleep, serve, launch, consoleErrors, open, picture, settled, stored, waitForStored, typeLine,
+const { siteAndBrowser, PROGRAM, sleep, consoleErrors, open, picture, settled, stored, waitForStored, typeLine,
         ctrl } = require('./support.js');
 
 // The board and its labels, left of the side panel.
 const BOARD_WIDTH = 410;
 
 describe('the page in a browser', () => {
-  let server;
-  let browser;
-  let url;
-  let folder;
-
-  before(async () => {
-    ({ server, url } = await serve(SITE));
-    browser = await launch();
-    folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnolis-web-'));
-  });
-
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.close();
-    if (folder) fs.rmSync(folder, { recursive: true, force: true });
-  });
+  const site = siteAndBrowser('tarnolis-web-');
 
   it('shows at a first start what the native program draws, pixel for pixel', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
     // The native program, started in an empty folder, at its first prompt.
-    const keys = path.join(folder, 'first.keys');
-    const shot = path.join(folder, 'first.png');
+    const keys = path.join(site.folder, 'first.keys');
+    const shot = path.join(site.folder, 'first.png');
     fs.writeFileSync(keys, '<shot:' + shot + '>\n');
-    execFileSync(PROGRAM, ['--headless', '--keys', keys], { cwd: folder, stdio: 'ignore' });
+    execFileSync(PROGRAM, ['--headless', '--keys', keys], { cwd: site.folder, stdio: 'ignore' });
     const png = fs.readFileSync(shot).toString('base64');
     const difference = await page.evaluate(async (data) => {
       const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
@@ -68,8 +52,8 @@ describe('the page in a browser', () => {
   });
 
   it('answers e2e4, keeps the game over a reload, and refuses a second tab', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
     await typeLine(page, 'e2e4');
@@ -87,7 +71,7 @@ describe('the page in a browser', () => {
     const board = await picture(page, BOARD_WIDTH);
 
     // A second tab of the same page finds the game open and does not play.
-    const second = await open(context, url);
+    const second = await open(context, site.url);
     await second.waitForFunction(() => window.tarnolis.refused, { timeout: 10000 });
     assert.match(await second.$eval('#notice', (e) => e.textContent), /open in another tab/);
     assert.strictEqual(await second.evaluate(() => window.tarnolis.firstPicture), null);
@@ -115,8 +99,8 @@ describe('the page in a browser', () => {
   });
 
   it('stays live while the computer thinks: a key stops the search, a closed tab loses no stored move', async () => {
-    const context = await browser.createBrowserContext();
-    let page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    let page = await open(context, site.url);
     await settled(page);
     // The deepest fixed level keeps the computer thinking for a long while
     // once the opening book has no answer (after 1. a3 and either of the
@@ -152,7 +136,7 @@ describe('the page in a browser', () => {
     await sleep(1000);
     assert.match(await stored(page, 'pgn'), /3\. Nf3 \*/);
     await page.close();
-    page = await open(context, url);
+    page = await open(context, site.url);
     await page.waitForFunction(() => window.tarnolis.firstPicture !== null, { timeout: 30000 });
     assert.match(await stored(page, 'pgn'), /3\. Nf3/);
     await page.close();
@@ -160,8 +144,8 @@ describe('the page in a browser', () => {
   });
 
   it('scales by whole device pixels, and takes clicks on squares and the buttons as the window does', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
     const size = () => page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -201,11 +185,11 @@ describe('the page in a browser', () => {
   });
 
   it('offers the game as PGN and the printed record for download', async () => {
-    const context = browser.defaultBrowserContext();
-    const page = await open(context, url);
+    const context = site.browser.defaultBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
-    const downloads = fs.mkdtempSync(path.join(folder, 'downloads-'));
-    const session = await browser.target().createCDPSession();
+    const downloads = fs.mkdtempSync(path.join(site.folder, 'downloads-'));
+    const session = await site.browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     // F8 switches printing on; the move that follows is printed.
     await page.focus('#screen');

@@ -4,6 +4,8 @@
 // the game the browser keeps.
 'use strict';
 
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require(path.join(__dirname, '..', '..', 'tools', 'web_server.js'));
@@ -106,5 +108,25 @@ async function ctrl(page, letter) {
   await page.keyboard.up('Control');
 }
 
-module.exports = { SITE, PROGRAM, sleep, serve, launch, consoleErrors, open, watch, picture, settled, stored,
+// siteAndBrowser(prefix) serves the site and starts the browser before the
+// tests of the suite it is called in, with a scratch folder named from the
+// prefix when one is given, and takes them all down after the suite; what
+// it gives holds server, url, browser and folder once the tests run.
+function siteAndBrowser(prefix) {
+  const { before, after } = require('node:test');
+  const site = {};
+  before(async () => {
+    ({ server: site.server, url: site.url } = await serve(SITE));
+    site.browser = await launch();
+    if (prefix) site.folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  });
+  after(async () => {
+    if (site.browser) await site.browser.close();
+    if (site.server) site.server.close();
+    if (site.folder) fs.rmSync(site.folder, { recursive: true, force: true });
+  });
+  return site;
+}
+
+module.exports = { SITE, PROGRAM, sleep, serve, launch, siteAndBrowser, consoleErrors, open, watch, picture, settled, stored,
                    waitForStored, storedSetting, typeLine, ctrl };

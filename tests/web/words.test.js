@@ -2,10 +2,10 @@
 // and the program's texts for screen readers.
 'use strict';
 
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert');
 
-const { SITE, serve, launch, consoleErrors, open, watch, settled, waitForStored, typeLine } = require('./support.js');
+const { siteAndBrowser, consoleErrors, open, watch, settled, waitForStored, typeLine } = require('./support.js');
 
 // spokenTexts(page) lists the texts of chromium's accessibility tree (what
 // a screen reader is given), in the tree's order.
@@ -20,32 +20,20 @@ async function spokenTexts(page) {
 }
 
 describe('the words of the page', () => {
-  let server;
-  let browser;
-  let url;
-
-  before(async () => {
-    ({ server, url } = await serve(SITE));
-    browser = await launch();
-  });
-
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.close();
-  });
+  const site = siteAndBrowser();
 
   it('shows the first steps in Czech or German where the browser speaks it, else in English', async () => {
     // the browser's language -> the first steps' language and a word of them
     const cases = [['cs-CZ', 'cs', /První kroky/], ['de-AT', 'de', /Erste Schritte/], ['de', 'de', /Erste Schritte/],
                    ['en-GB', 'en', /First steps/], ['fr-FR', 'en', /First steps/]];
     for (const [language, shown, heading] of cases) {
-      const context = await browser.createBrowserContext();
+      const context = await site.browser.createBrowserContext();
       const page = await context.newPage();
       watch(page);
       await page.evaluateOnNewDocument((name) => {
         Object.defineProperty(navigator, 'language', { get: () => name });
       }, language);
-      await page.goto(url, { waitUntil: 'load' });
+      await page.goto(site.url, { waitUntil: 'load' });
       const visible = await page.$$eval('#first-steps > [lang]', (parts) =>
         parts.filter((part) => part.offsetHeight > 0).map((part) => [part.lang, part.innerText]));
       assert.strictEqual(visible.length, 1, language);
@@ -61,8 +49,8 @@ describe('the words of the page', () => {
   });
 
   it('gives screen readers the computer\'s answer and a help page as text, in a live region', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await open(context, url);
+    const context = await site.browser.createBrowserContext();
+    const page = await open(context, site.url);
     await settled(page);
     assert.strictEqual(await page.$eval('#screen-text', (e) => e.getAttribute('aria-live')), 'polite');
     await typeLine(page, 'e2e4');
